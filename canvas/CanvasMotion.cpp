@@ -1,0 +1,326 @@
+// The moving half of the canvas: timer ticks, forward steps, keyboard steering and the move with
+// detection that all of them end in.
+#include "Collision.h"
+#include "SpriteCanvas.h"
+
+#include <cmath>
+
+namespace {
+
+// Degrees to radians with pi taken as 3.1415926535, so that steps land on the same reals every time.
+constexpr double radiansPerDegree = 0.017453292519444445;
+// A motion whose distance has run out stops this long after its last step.
+constexpr std::int64_t distanceStopGraceMs = 200;
+constexpr std::int64_t forcedRepaintMs = 100;
+// Frames that declare no delay (or an unusably short one) are shown this long.
+constexpr int defaultFrameDelayMs = 100;
+
+int truncated(double value)
+{
+    return static_cast<int>(std::clamp(value, -1e9, 1e9));
+}
+
+int frameDelay(const PictureFrame& frame)
+{
+    return frame.delayMs > 10 ? frame.delayMs : defaultFrameDelayMs;
+}
+
+} // namespace
+
+bool SpriteCanvas::tick()
+{
+    if (m_inTick || m_shutDown)
+        return false;
+    m_inTick = true;
+    const std::int64_t now = m_clock.nowMs();
+    steer(now);
+    // After each sprite the walk finds its place again by the sprite's id: when a handler destroyed
+    // that sprite, the one that now stands at the same place is next.
+    std::size_t position = 0;
+    while (position < m_sprites.size() && !m_shutDown) {
+        const SpriteId id = m_sprites[position].id;
+        advance(id, now);
+        const int index = indexOf(id);
+        if (index >= 0)
+            position = static_cast<std::size_t>(index) + 1;
+    }
+    m_inTick = false;
+    if (now - m_lastForcedRepaint > forcedRepaintMs) {
+        m_lastForcedRepaint = now;
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
+{
+    if (m_shutDown)
+        return std::nullopt;
+    std::optional<std::int64_t> due;
+    const auto consider = [&due](std::int64_t time) { due = due ? std::min(*due, time) : time; };
+    if (m_steering && (m_steering->keyUp || m_steering->keyDown || m_steering->keyLeft || m_steering->keyRight ||
+                       m_steering->keyTurnLeft || m_steering->keyTurnRight))
+        consider(m_lastSteerCheck + m_steering->interval + 1);
+    for (const Sprite& sprite : m_sprites) {
+        if (sprite.expiryTime)
+            consider(sprite.expiryTime);
+        if (!sprite.visible || !sprite.hasPicture())
+            continue;
+        if (sprite.animation.playing) {
+            const auto& frames = *sprite.frames;
+            const auto frame = static_cast<std::size_t>(sprite.animation.frame);
+            const bool lastFrame = frame + 1 == frames.size();
+            consider(sprite.animation.frameStart + frameDelay(frames[frame]) +
+                     (lastFrame ? sprite.settings.gifDelayMs : 0));
+        }
+        if (const auto& motion = sprite.motion) {
+            consider(motion->lastStepTime + motion->intervalMs);
+            if (motion->deadline)
+                consider(motion->deadline);
+        }
+    }
+    return due;
+}
+
+void SpriteCanvas::steer(std::int64_t now)
+{
+    if (!m_steering || now - m_lastSteerCheck <= m_steering->interval)
+        return;
+    m_lastSteerCheck = now;
+    const KeySteering steering = *m_steering;
+    // One action per check: the first bound key that is held wins.
+    const int keys[] = {steering.keyUp,   steering.keyDown,     steering.keyLeft,
+                        steering.keyRight, steering.keyTurnLeft, steering.keyTurnRight};
+    int held = -1;
+    for (int i = 0; i < 6 && held < 0; ++i) {
+        if (keys[i] && m_keys.isDown(keys[i]))
+            held = i;
+    }
+    if (held < 0)
+        return;
+    Sprite* sprite = find(steering.sprite);
+    if (!sprite) {
+        m_steering.reset();
+        return;
+    }
+    if (!sprite->hasPicture())
+        return;
+    enum { Up, Down, Left, Right, TurnLeft, TurnRight };
+    if (held == TurnLeft || held == TurnRight) {
+        turn(steering.sprite, sprite->heading + (held == TurnLeft ? -5 : 5));
+        if (!exists(steering.sprite))
+            m_steering.reset();
+        return;
+    }
+
+    double left = sprite->left;
+    double top = sprite->top;
+    const double step = steering.step;
+    if (sprite->heading == 0 || !sprite->settings.rotateFollow) {
+        left += held == Left ? -step : held == Right ? step : 0;
+        top += held == Up ? -step : held == Down ? step : 0;
+    } else {
+        const int offsets[] = {0, 180, -90, 90};
+        const double angle = (sprite->heading + offsets[held]) * radiansPerDegree;
+        left += step * std::sin(angle);
+        top -= step * std::cos(angle);
+    }
+    if (left == sprite->left && top == sprite->top)
+        return;
+    // A steered sprite never leaves the field: a step that would put an opaque pixel past an edge is
+    // not taken, and neither is one onto an eligible sprite when the binding says so.
+    const int newLeft = truncated(left);
+    const int newTop = truncated(top);
+    const bool refused = !opaquePixelsWithinCanvas(sprite->picture(), newLeft, newTop, m_width, m_height) ||
+                         (steering.blockOnOverlap && findOverlap(*sprite, newLeft, newTop) != 0);
+    if (!refused && moveWithDetection(steering.sprite, left, top).moverDestroyed) {
+        m_steering.reset();
+        return;
+    }
+    if (steering.animationMode == 0)
+        return;
+    Sprite* moved = find(steering.sprite);
+    if (!moved || !moved->frames || moved->frames->size() < 2)
+        return;
+    if (steering.animationMode == 1) {
+        moved->animation = {.playing = true, .frame = 0, .frameStart = now, .loopsLeft = 1};
+    } else if (steering.animationMode == 2) {
+        moved->animation.frame = (moved->animation.frame + 1) % static_cast<int>(moved->frames->size());
+        markDirty(*moved);
+        rebuildPicture(*moved);
+    }
+    markDirty(*moved);
+}
+
+void SpriteCanvas::advance(SpriteId id, std::int64_t now)
+{
+    const Sprite* sprite = find(id);
+    if (sprite->expiryTime && now >= sprite->expiryTime) {
+        destroySprite(id);
+        return;
+    }
+    if (!sprite->visible || !sprite->hasPicture())
+        return;
+    animate(id, now);
+    if (alive(id))
+        stepForward(id, now);
+}
+
+void SpriteCanvas::animate(SpriteId id, std::int64_t now)
+{
+    Sprite& sprite = *find(id);
+    Animation& animation = sprite.animation;
+    if (!animation.playing)
+        return;
+    const auto& frames = *sprite.frames;
+    const bool lastFrame = static_cast<std::size_t>(animation.frame) + 1 == frames.size();
+    const int shownFor = frameDelay(frames[static_cast<std::size_t>(animation.frame)]) +
+                         (lastFrame ? sprite.settings.gifDelayMs : 0);
+    if (now - animation.frameStart < shownFor)
+        return;
+    animation.frameStart = now;
+    if (lastFrame) {
+        ++animation.loopsPlayed;
+        if (sprite.settings.gifAutoDestroy > 0 && animation.loopsPlayed >= sprite.settings.gifAutoDestroy) {
+            destroySprite(id);
+            return;
+        }
+        if (animation.loopsLeft > 0 && --animation.loopsLeft == 0) {
+            animation.playing = false;
+            return;
+        }
+    }
+    animation.frame = lastFrame ? 0 : animation.frame + 1;
+    markDirty(sprite);
+    rebuildPicture(sprite);
+    markDirty(sprite);
+}
+
+void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
+{
+    Sprite* sprite = find(id);
+    if (!sprite->motion)
+        return;
+    const ForwardMotion& motion = *sprite->motion;
+    const bool distanceRanOut = motion.distanceLimited && motion.remainingDistance <= 0;
+    if ((motion.deadline && now >= motion.deadline) ||
+        (distanceRanOut && now - motion.lastStepTime >= distanceStopGraceMs)) {
+        stopMotion(id);
+        return;
+    }
+    // At most one step per tick: a late tick does not make up for the steps it missed.
+    if (distanceRanOut || now - motion.lastStepTime < motion.intervalMs)
+        return;
+
+    const double angle = sprite->heading * radiansPerDegree;
+    const double left = sprite->left + motion.step * std::sin(angle);
+    const double top = sprite->top - motion.step * std::cos(angle);
+    const MoveResult result = moveWithDetection(id, left, top);
+    if (result.moverDestroyed || !alive(id))
+        return;
+
+    // The stop rules read the settings as the step's handlers left them.
+    sprite = find(id);
+    if (!sprite->motion)
+        return;
+    ForwardMotion& after = *sprite->motion;
+    const int edgeStopMode = after.options.edgeStopMode;
+    const bool stop = (edgeStopMode == 1 && result.crossedEdge) || (edgeStopMode != 0 && result.leftCanvas) ||
+                      (after.options.stopOnSpriteHit && result.overlapped) ||
+                      (result.leftCanvas && !after.deadline && !after.distanceLimited);
+    if (stop) {
+        stopMotion(id);
+        return;
+    }
+    after.lastStepTime = now;
+    if (after.distanceLimited)
+        after.remainingDistance -= after.step;
+}
+
+bool SpriteCanvas::plainMove(SpriteId id, double left, double top)
+{
+    Sprite* sprite = find(id);
+    const int newLeft = truncated(left);
+    const int newTop = truncated(top);
+    if (newLeft == sprite->intLeft() && newTop == sprite->intTop()) {
+        sprite->left = left;
+        sprite->top = top;
+        return true;
+    }
+    if (!m_shutDown && !m_listener->positionChanging(id, newLeft, newTop))
+        return alive(id);
+    if (!alive(id))
+        return false;
+    sprite = find(id);
+    markDirty(*sprite);
+    sprite->left = left;
+    sprite->top = top;
+    markDirty(*sprite);
+    m_listener->positionChanged(id, newLeft, newTop);
+    return alive(id);
+}
+
+MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
+{
+    MoveResult result;
+    const Sprite* sprite = find(id);
+    const int leftBefore = sprite->intLeft();
+    const int topBefore = sprite->intTop();
+    if (!plainMove(id, left, top)) {
+        result.moverDestroyed = true;
+        return result;
+    }
+    sprite = find(id);
+    if (sprite->intLeft() == leftBefore && sprite->intTop() == topBefore)
+        return result;
+
+    // The edges first: out of the canvas altogether, or across one or two of its edges.
+    if (!isInsideCanvas(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
+        result.leftCanvas = true;
+        m_listener->outOfBounds(id);
+    } else if (const int edges = crossedEdges(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
+        result.crossedEdge = true;
+        m_listener->boundaryCollision(id, leftBefore, topBefore, edges);
+    }
+    if (!alive(id)) {
+        result.moverDestroyed = true;
+        return result;
+    }
+
+    // Then the other sprites: at most one collision is raised per move.
+    Sprite* mover = find(id);
+    if (!mover->settings.collideAllowed) {
+        mover->lastHitId = 0;
+        return result;
+    }
+    const SpriteId hit = findOverlap(*mover, mover->intLeft(), mover->intTop());
+    if (!hit) {
+        mover->lastHitId = 0;
+        return result;
+    }
+    result.overlapped = true;
+    if (hit == mover->lastHitId)
+        return result;
+    mover->lastHitId = hit;
+    play(mover->collidedSound);
+    m_listener->spriteCollision(id, leftBefore, topBefore, hit);
+    result.moverDestroyed = !alive(id);
+    return result;
+}
+
+SpriteId SpriteCanvas::findOverlap(const Sprite& mover, int left, int top) const
+{
+    if (!mover.hasPicture())
+        return 0;
+    // From the top of the stack down, within the mover's layer only.
+    for (auto other = m_sprites.rbegin(); other != m_sprites.rend(); ++other) {
+        if (other->layer() < mover.layer())
+            break;
+        if (other->id == mover.id || !other->settings.collideAllowed || other->layer() != mover.layer() ||
+            other->type() == mover.type() || !other->hasPicture())
+            continue;
+        if (picturesOverlap(mover.picture(), left, top, other->picture(), other->intLeft(), other->intTop()))
+            return other->id;
+    }
+    return 0;
+}

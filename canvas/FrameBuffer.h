@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Geometry.h"
+#include "Picture.h"
+#include "Sprite.h"
+
+#include <cstdint>
+#include <vector>
+
+// The canvas's picture on screen: premultiplied 0xAARRGGBB pixels, recomposed only where something
+// changed. The widget draws straight from pixels() without copying them.
+class FrameBuffer {
+public:
+    FrameBuffer(int width, int height);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
+
+    // The tile is laid edge to edge from the top-left corner, rows downward.
+    void setBackgroundTile(Picture tile);
+
+    void markDirty(const Rect& area);
+    bool hasDirtyAreas() const { return !m_dirty.empty(); }
+
+    // Recomposes every dirty area from the background and the visible sprites in list order, and
+    // returns the areas it redrew.
+    std::vector<Rect> compose(const std::vector<Sprite>& sprites);
+
+private:
+    void composeArea(const Rect& area, const std::vector<Sprite>& sprites);
+    void drawBackground(const Rect& area);
+    void drawSprite(const Sprite& sprite, const Rect& area);
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+    Picture m_tile;
+    std::vector<Rect> m_dirty;
+};

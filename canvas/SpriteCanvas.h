@@ -1,0 +1,141 @@
+#pragma once
+
+#include "CanvasListener.h"
+#include "CanvasServices.h"
+#include "FrameBuffer.h"
+#include "Sprite.h"
+#include "SpriteTemplate.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Canvas edges as bits of a boundary code.
+namespace BoundaryCode {
+inline constexpr int left = 1;
+inline constexpr int top = 2;
+inline constexpr int right = 4;
+inline constexpr int bottom = 8;
+} // namespace BoundaryCode
+
+// The keyboard steering of one sprite. Keys are virtual-key codes, 0 for none.
+struct KeySteering {
+    SpriteId sprite = 0;
+    int step = 10;
+    int interval = 10;
+    bool blockOnOverlap = false;
+    int animationMode = 0; // 1 plays one loop of the picture after a movement key, 2 advances one frame.
+    int keyUp = 0;
+    int keyDown = 0;
+    int keyLeft = 0;
+    int keyRight = 0;
+    int keyTurnLeft = 0;
+    int keyTurnRight = 0;
+};
+
+// What a move with detection ran into.
+struct MoveResult {
+    bool leftCanvas = false;
+    bool crossedEdge = false;
+    bool overlapped = false;
+    bool moverDestroyed = false;
+};
+
+// The play field: sprites made from templates, stacked by layer, moved forward on timer ticks and by
+// keyboard steering, tested against the edges and each other on opaque pixels, and painted into a
+// frame buffer. Every operation on an id that names no sprite does nothing or reads 0.
+class SpriteCanvas {
+public:
+    SpriteCanvas(int width, int height, const Clock& clock, const KeyState& keys, SoundOutput& sound);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    void setListener(CanvasListener* listener) { m_listener = listener ? listener : &m_silentListener; }
+    // Called whenever the canvas goes from needing no ticks to needing them.
+    void setWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
+    // The window is gone: no event is raised any more and nothing moves.
+    void shutDown()
+    {
+        m_shutDown = true;
+        m_listener = &m_silentListener;
+    }
+
+    int templateWidth(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.width(); }
+    int templateHeight(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.height(); }
+    SpriteId createSprite(const SpriteTemplate& spriteTemplate, int left, int top, bool visible = true,
+                          std::string tag = {});
+    void destroySprite(SpriteId sprite);
+    void destroyAllSprites();
+
+    bool exists(SpriteId sprite) const { return m_index.contains(sprite); }
+    const std::vector<Sprite>& sprites() const { return m_sprites; }
+    int spriteLeft(SpriteId sprite) const;
+    int spriteTop(SpriteId sprite) const;
+    int spriteWidth(SpriteId sprite) const;
+    int spriteHeight(SpriteId sprite) const;
+    int spriteHeading(SpriteId sprite) const;
+    SpriteId lastHitId(SpriteId sprite) const;
+    bool isMoving(SpriteId sprite) const;
+
+    void setSpriteHeading(SpriteId sprite, int heading);
+    void moveSpriteTo(SpriteId sprite, int left, int top, bool detectCollisions = false);
+    void startAutoForward(SpriteId sprite, int step, int interval, ForwardMotionOptions options = {});
+    void stopAutoForward(SpriteId sprite);
+    void setKeySteering(const KeySteering& steering);
+    const std::optional<KeySteering>& keySteering() const { return m_steering; }
+
+    // One timer tick: the steering check, then every sprite in list order (expiry, animation, forward
+    // motion). A tick that arrives while an earlier one waits inside a handler is skipped. Returns
+    // whether the marked areas should be repainted at once (every 100 ms of ticks).
+    [[nodiscard]] bool tick();
+    // The earliest tick count at which a tick has work to do; none while nothing can change.
+    std::optional<std::int64_t> nextDueTime() const;
+
+    void setBackgroundTile(Picture tile) { m_frame.setBackgroundTile(std::move(tile)); }
+    const FrameBuffer& frameBuffer() const { return m_frame; }
+    bool hasDirtyAreas() const { return m_frame.hasDirtyAreas(); }
+    std::vector<Rect> compose() { return m_frame.compose(m_sprites); }
+
+private:
+    Sprite* find(SpriteId sprite);
+    const Sprite* find(SpriteId sprite) const;
+    int indexOf(SpriteId sprite) const;
+    void reindexFrom(std::size_t position);
+    bool alive(SpriteId sprite) const { return !m_shutDown && exists(sprite); }
+    void markDirty(const Sprite& sprite);
+    void play(const Sound& sound);
+    void wakeUp();
+
+    void rebuildPicture(Sprite& sprite);
+    void turn(SpriteId sprite, int heading);
+    [[nodiscard]] bool plainMove(SpriteId sprite, double left, double top);
+    [[nodiscard]] MoveResult moveWithDetection(SpriteId sprite, double left, double top);
+    SpriteId findOverlap(const Sprite& mover, int left, int top) const;
+    void stopMotion(SpriteId sprite);
+
+    void steer(std::int64_t now);
+    void advance(SpriteId sprite, std::int64_t now);
+    void animate(SpriteId sprite, std::int64_t now);
+    void stepForward(SpriteId sprite, std::int64_t now);
+
+    int m_width;
+    int m_height;
+    const Clock& m_clock;
+    const KeyState& m_keys;
+    SoundOutput& m_sound;
+    CanvasListener m_silentListener;
+    CanvasListener* m_listener = &m_silentListener;
+    std::function<void()> m_wakeUp;
+    bool m_shutDown = false;
+    bool m_inTick = false;
+
+    SpriteId m_spriteCounter = 1;
+    std::vector<Sprite> m_sprites; // Ordered by layer, then by creation.
+    std::unordered_map<SpriteId, std::size_t> m_index;
+    std::optional<KeySteering> m_steering;
+    std::int64_t m_lastSteerCheck = 0;
+    std::int64_t m_lastForcedRepaint = 0;
+    FrameBuffer m_frame;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The messages of the three situations that end the program with a run-time error.
+namespace FatalMessage {
+inline constexpr std::string_view unreadableWindowData = "载入窗口模板数据段出错!";
+inline constexpr std::string_view startupWindowFailed = "载入启动窗口失败";
+inline constexpr std::string_view remainderByZero = "不能求余数于零";
+} // namespace FatalMessage
+
+// The text of the error box, with CR LF line breaks:
+// "运行时出错!", two line breaks, "错误信息：", the message, one line break.
+std::string fatalErrorText(std::string_view message);
+
+// Shows the error through the installed reporter, then ends the process with status -1 (255 to the
+// shell) without running the end-of-program hook.
+[[noreturn]] void fatalRuntimeError(std::string_view message);
+
+// The platform installs a reporter that shows the error box; without one the text goes to standard
+// error. The reporter only shows the text: ending the process is not its business.
+using FatalErrorReporter = std::function<void(const std::string& caption, const std::string& text)>;
+void setFatalErrorReporter(FatalErrorReporter reporter);
+
+inline constexpr std::string_view fatalErrorCaption = "错误";
