@@ -1,0 +1,304 @@
+// Measures how long windowed programs take from exec until their first top-level window is mapped, and how
+// much memory they hold once shown, on the X display in $DISPLAY:
+//
+//     startup_bench [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--show-output] COMMAND...
+//
+// Each COMMAND is one argument holding a program and its arguments separated by spaces, so that one run can
+// compare several programs, e.g. `startup_bench ./zelvor-blocks ./bare_qt_window`. A program is recognised
+// by the _NET_WM_PID of its window, so it must not hand its window over to another process.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+struct Options {
+    int runs = 10;
+    int warmup = 1;
+    milliseconds settle{300};
+    milliseconds timeout{10000};
+    bool showOutput = false;
+    std::vector<std::string> commands;
+};
+
+struct Run {
+    double mapMs = 0;
+    double rssMiB = 0;
+};
+
+// Windows may be destroyed between the event that names them and the request about them; that is no reason
+// to stop measuring.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::vector<std::string> splitWords(const std::string& command)
+{
+    std::istringstream stream(command);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<pid_t> windowPid(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<pid_t> pid;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data && format == 32 && count == 1) {
+        pid = static_cast<pid_t>(*reinterpret_cast<const long*>(data));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return pid;
+}
+
+// Whether a window just mapped on the root belongs to `pid`: it is the program's own window when no window
+// manager runs, or a frame that holds it when one does.
+bool belongsTo(Display* display, Window window, pid_t pid, int depth = 0)
+{
+    if (windowPid(display, window) == pid) {
+        return true;
+    }
+    if (depth == 2) {
+        return false;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        found = belongsTo(display, children[i], pid, depth + 1);
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+pid_t spawn(const std::vector<std::string>& words, bool showOutput)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        if (!showOutput) {
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Reaps the child when it has ended; asking again afterwards still says it has.
+bool exited(pid_t pid)
+{
+    int status = 0;
+    pid_t result = waitpid(pid, &status, WNOHANG);
+    return result == pid || (result < 0 && errno == ECHILD);
+}
+
+void stop(pid_t pid)
+{
+    kill(-pid, SIGTERM);
+    const auto deadline = Clock::now() + milliseconds(3000);
+    while (Clock::now() < deadline) {
+        if (exited(pid)) {
+            kill(-pid, SIGKILL);
+            return;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+double residentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Waits for the MapNotify that shows the program's first top-level window. The window manager reparents a
+// client into its frame before it maps the frame, so a reparent tells which frame to wait for.
+std::optional<Clock::time_point> waitForMap(Display* display, pid_t pid, Clock::time_point deadline)
+{
+    const Window root = DefaultRootWindow(display);
+    std::set<Window> frames;
+    while (Clock::now() < deadline) {
+        if (XPending(display) == 0) {
+            // Short waits so that a program dying before it shows anything is noticed.
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 50);
+            if (XPending(display) == 0 && exited(pid)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ReparentNotify && windowPid(display, event.xreparent.window) == pid) {
+            frames.insert(event.xreparent.parent);
+        } else if (event.type == MapNotify && event.xmap.event == root) {
+            const Clock::time_point mapped = Clock::now();
+            if (frames.contains(event.xmap.window) || belongsTo(display, event.xmap.window, pid)) {
+                return mapped;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Run> measureOnce(Display* display, const std::vector<std::string>& words, const Options& options)
+{
+    // Events left over from earlier runs must not be mistaken for this one's.
+    XSync(display, True);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = spawn(words, options.showOutput);
+    if (pid < 0) {
+        std::perror("fork");
+        return std::nullopt;
+    }
+    std::optional<Clock::time_point> mapped = waitForMap(display, pid, start + options.timeout);
+    std::optional<Run> run;
+    if (mapped) {
+        std::this_thread::sleep_for(options.settle);
+        run = Run{std::chrono::duration<double, std::milli>(*mapped - start).count(), residentMiB(pid)};
+    }
+    stop(pid);
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--runs" && hasValue) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--warmup" && hasValue) {
+            options.warmup = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--settle-ms" && hasValue) {
+            options.settle = milliseconds(std::atoi(argv[++i]));
+        } else if (argument == "--timeout-ms" && hasValue) {
+            options.timeout = milliseconds(std::atoi(argv[++i]));
+        } else if (argument == "--show-output") {
+            options.showOutput = true;
+        } else if (argument.starts_with("--")) {
+            return false;
+        } else {
+            options.commands.push_back(argument);
+        }
+    }
+    return !options.commands.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--show-output] "
+                     "COMMAND...\n",
+                     argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the X display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+    XSetErrorHandler(ignoreXError);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+
+    std::size_t width = 7;
+    for (const std::string& command : options.commands) {
+        width = std::max(width, command.size());
+    }
+    std::printf("%-*s %9s %10s %9s %9s %9s\n", static_cast<int>(width), "program", "runs", "median ms", "min ms",
+                "max ms", "RSS MiB");
+    int failures = 0;
+    for (const std::string& command : options.commands) {
+        const std::vector<std::string> words = splitWords(command);
+        // The first starts pay for cold caches, which says little about the program itself.
+        for (int i = 0; i < options.warmup; ++i) {
+            measureOnce(display, words, options);
+        }
+        std::vector<double> mapMs;
+        std::vector<double> rssMiB;
+        for (int i = 0; i < options.runs; ++i) {
+            if (std::optional<Run> run = measureOnce(display, words, options)) {
+                mapMs.push_back(run->mapMs);
+                rssMiB.push_back(run->rssMiB);
+            }
+        }
+        const std::string runs = std::to_string(mapMs.size()) + "/" + std::to_string(options.runs);
+        if (mapMs.empty()) {
+            std::printf("%-*s %9s %10s\n", static_cast<int>(width), command.c_str(), runs.c_str(), "no window");
+            ++failures;
+            continue;
+        }
+        std::printf("%-*s %9s %10.1f %9.1f %9.1f %9.1f\n", static_cast<int>(width), command.c_str(), runs.c_str(),
+                    median(mapMs), *std::ranges::min_element(mapMs), *std::ranges::max_element(mapMs), median(rssMiB));
+        std::fflush(stdout);
+        failures += mapMs.size() < static_cast<std::size_t>(options.runs);
+    }
+    XCloseDisplay(display);
+    return failures == 0 ? 0 : 1;
+}
