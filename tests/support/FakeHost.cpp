@@ -1,0 +1,117 @@
+#include "FakeHost.h"
+
+#include "TestTemplates.h"
+
+#include <array>
+
+namespace {
+
+struct ControlPlace {
+    Control control;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The shipped window's controls that the game asks about.
+constexpr std::array controlPlaces{
+    ControlPlace{Control::Canvas, 0, 0, 688, 496},
+    ControlPlace{Control::PaddleTemplate, 300, 457, 78, 16},
+    ControlPlace{Control::BlockTemplate, 80, 88, 98, 16},
+    ControlPlace{Control::BallTemplate, 328, 432, 24, 24},
+};
+
+ControlPlace placeOf(Control control)
+{
+    for (const ControlPlace& place : controlPlaces) {
+        if (place.control == control)
+            return place;
+    }
+    return {control};
+}
+
+} // namespace
+
+FakeHost::FakeHost()
+    : field(placeOf(Control::Canvas).width, placeOf(Control::Canvas).height, clock, keys, sound)
+    , m_paddle(paddleTemplate())
+    , m_block(blockTemplate())
+    , m_ball(ballTemplate())
+{
+    field.setListener(&events);
+}
+
+void FakeHost::loadWindow(std::span<const NamedHandler> handlers)
+{
+    for (const NamedHandler& handler : handlers)
+        m_handlers[std::string(handler.name)] = handler.handler;
+    events.onEvent = [this](const CanvasEvent& event) { dispatch(event); };
+    call("onWindowCreated", {});
+}
+
+int FakeHost::controlLeft(Control control) const
+{
+    return placeOf(control).left;
+}
+
+int FakeHost::controlTop(Control control) const
+{
+    return placeOf(control).top;
+}
+
+int FakeHost::controlWidth(Control control) const
+{
+    return placeOf(control).width;
+}
+
+int FakeHost::controlHeight(Control control) const
+{
+    return placeOf(control).height;
+}
+
+int FakeHost::showMessageBox(std::string_view text, int flags, std::string_view title)
+{
+    messageBoxes.push_back({std::string(text), flags, std::string(title)});
+    if (whileMessageBoxOpen)
+        whileMessageBoxOpen();
+    return MessageBoxButton::ok;
+}
+
+const SpriteTemplate& FakeHost::spriteTemplate(Control control) const
+{
+    switch (control) {
+    case Control::PaddleTemplate:
+        return m_paddle;
+    case Control::BlockTemplate:
+        return m_block;
+    default:
+        return m_ball;
+    }
+}
+
+void FakeHost::tick()
+{
+    clock.advance(tickMs);
+    (void)field.tick();
+}
+
+void FakeHost::ticks(int count)
+{
+    for (int i = 0; i < count; ++i)
+        tick();
+}
+
+void FakeHost::call(const std::string& name, std::vector<std::int32_t> arguments)
+{
+    if (const auto found = m_handlers.find(name); found != m_handlers.end())
+        found->second(arguments);
+}
+
+void FakeHost::dispatch(const CanvasEvent& event)
+{
+    if (event.kind == EventKind::SpriteCollision)
+        call("onSpriteCollision", {event.sprite, event.first, event.second, event.third});
+    else if (event.kind == EventKind::BoundaryCollision)
+        call("onBoundaryCollision", {event.sprite, event.first, event.second, event.third});
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FakeKeys.h"
+#include "Host.h"
+#include "ManualClock.h"
+#include "RecordingListener.h"
+#include "RecordingSound.h"
+#include "SpriteCanvas.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The desktop as the game sees it, without a desktop: the shipped window's control geometry, the
+// three templates, a canvas on a manual clock and fake keys, and a message box that records each
+// call and returns OK at once (after running whileMessageBoxOpen, as if ticks arrived meanwhile).
+class FakeHost : public Host {
+public:
+    struct MessageBoxCall {
+        std::string text;
+        int flags = 0;
+        std::string title;
+    };
+
+    static constexpr int tickMs = 5;
+
+    FakeHost();
+
+    void initPlatform() override { ++platformPrepared; }
+    void setEndHook(void (*hook)()) override { endHook = hook; }
+    // Binds the handlers by name, routes the canvas's events to them and raises Created.
+    void loadWindow(std::span<const NamedHandler> handlers) override;
+    void runEventLoop() override {}
+
+    int controlLeft(Control control) const override;
+    int controlTop(Control control) const override;
+    int controlWidth(Control control) const override;
+    int controlHeight(Control control) const override;
+
+    int showMessageBox(std::string_view text, int flags, std::string_view title) override;
+
+    SpriteCanvas& canvas() override { return field; }
+    const SpriteTemplate& spriteTemplate(Control control) const override;
+
+    // A character typed while the canvas has the focus.
+    void typeChar(int charCode) { call("onCanvasCharInput", {charCode}); }
+    // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
+    void tick();
+    void ticks(int count);
+
+    int platformPrepared = 0;
+    void (*endHook)() = nullptr;
+    std::vector<MessageBoxCall> messageBoxes;
+    std::function<void()> whileMessageBoxOpen;
+
+    ManualClock clock;
+    FakeKeys keys;
+    RecordingSound sound{clock};
+    RecordingListener events;
+    SpriteCanvas field;
+
+private:
+    void call(const std::string& name, std::vector<std::int32_t> arguments);
+    void dispatch(const CanvasEvent& event);
+
+    SpriteTemplate m_paddle;
+    SpriteTemplate m_block;
+    SpriteTemplate m_ball;
+    std::map<std::string, EventHandler, std::less<>> m_handlers;
+};

@@ -1,0 +1,56 @@
+#include "RecordingListener.h"
+
+#include <algorithm>
+
+std::ostream& operator<<(std::ostream& out, const CanvasEvent& event)
+{
+    switch (event.kind) {
+    case EventKind::PositionChanging:
+        return out << "PositionChanging(" << event.sprite << ", " << event.first << ", " << event.second << ")";
+    case EventKind::PositionChanged:
+        return out << "PositionChanged(" << event.sprite << ", " << event.first << ", " << event.second << ")";
+    case EventKind::OutOfBounds:
+        return out << "OutOfBounds(" << event.sprite << ")";
+    case EventKind::BoundaryCollision:
+        return out << "BoundaryCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
+                   << event.third << ")";
+    case EventKind::SpriteCollision:
+        return out << "SpriteCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
+                   << event.third << ")";
+    case EventKind::SpriteDestroying:
+        return out << "SpriteDestroying(" << event.sprite << ")";
+    case EventKind::AutoForwardStopped:
+        return out << "AutoForwardStopped(" << event.sprite << ")";
+    }
+    return out << "?";
+}
+
+std::vector<CanvasEvent> RecordingListener::significant() const
+{
+    std::vector<CanvasEvent> result;
+    std::copy_if(m_events.begin(), m_events.end(), std::back_inserter(result),
+                 [](const CanvasEvent& event) { return !event.isPositionEvent(); });
+    return result;
+}
+
+std::vector<CanvasEvent> RecordingListener::ofKind(EventKind kind) const
+{
+    std::vector<CanvasEvent> result;
+    std::copy_if(m_events.begin(), m_events.end(), std::back_inserter(result),
+                 [kind](const CanvasEvent& event) { return event.kind == kind; });
+    return result;
+}
+
+bool RecordingListener::positionChanging(SpriteId id, int left, int top)
+{
+    const CanvasEvent event = CanvasEvent::changing(id, left, top);
+    record(event);
+    return !allowMove || allowMove(event);
+}
+
+void RecordingListener::record(const CanvasEvent& event)
+{
+    m_events.push_back(event);
+    if (onEvent)
+        onEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FakeKeys.h"
+#include "ManualClock.h"
+#include "RecordingListener.h"
+#include "RecordingSound.h"
+#include "SpriteCanvas.h"
+
+#include <cstdint>
+
+// A canvas wired to a manual clock, fake keys, a recording sound output and a recording listener.
+struct TestCanvas {
+    explicit TestCanvas(int width = 200, int height = 100)
+        : canvas(width, height, clock, keys, sound)
+    {
+        canvas.setListener(&listener);
+    }
+
+    // Moves the clock on by ms and runs one tick.
+    void tickAfter(std::int64_t ms)
+    {
+        clock.advance(ms);
+        (void)canvas.tick();
+    }
+
+    // The sprite's record, for what no canvas operation reads: its real position and its picture.
+    const Sprite& sprite(SpriteId id) const
+    {
+        for (const Sprite& each : canvas.sprites()) {
+            if (each.id == id)
+                return each;
+        }
+        static const Sprite none;
+        return none;
+    }
+
+    ManualClock clock;
+    FakeKeys keys;
+    RecordingSound sound{clock};
+    RecordingListener listener;
+    SpriteCanvas canvas;
+};
