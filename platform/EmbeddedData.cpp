@@ -1,0 +1,28 @@
+#include "EmbeddedData.h"
+
+#include <QResource>
+
+#include <map>
+#include <string>
+
+std::span<const std::uint8_t> embeddedData(std::string_view path)
+{
+    // Resources are stored uncompressed, so their bytes are read in place; compressed ones are
+    // unpacked once and kept.
+    static std::map<std::string, QByteArray, std::less<>> unpacked;
+    const QResource resource(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    if (!resource.isValid() || resource.size() <= 0)
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return {reinterpret_cast<const std::uint8_t*>(resource.data()), static_cast<std::size_t>(resource.size())};
+    auto [entry, added] = unpacked.try_emplace(std::string(path));
+    if (added)
+        entry->second = resource.uncompressedData();
+    return {reinterpret_cast<const std::uint8_t*>(entry->second.constData()),
+            static_cast<std::size_t>(entry->second.size())};
+}
+
+bool hasEmbeddedData(std::string_view path)
+{
+    return !embeddedData(path).empty();
+}

@@ -1,0 +1,104 @@
+#include "Platform.h"
+
+#include "FatalError.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* noDisplayExplanation =
+    "zelvor-blocks: cannot open the game window: no display is available (set DISPLAY to a running X server).\n";
+
+// The text of a fatal error for a terminal: line feeds only.
+std::string forTerminal(const std::string& text)
+{
+    std::string plain;
+    for (char c : text) {
+        if (c != '\r')
+            plain += c;
+    }
+    return plain;
+}
+
+[[noreturn]] void endWithoutDisplay()
+{
+    std::fputs(forTerminal(fatalErrorText(FatalMessage::startupWindowFailed)).c_str(), stderr);
+    std::fputs(noDisplayExplanation, stderr);
+    std::fflush(stderr);
+    std::_Exit(-1);
+}
+
+// Normal runs print nothing: the toolkit's warnings stay quiet unless asked for, and a fatal message
+// from it becomes the game's own start-up error instead of an abort.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        if (message.contains(QLatin1String("display"), Qt::CaseInsensitive) ||
+            message.contains(QLatin1String("platform plugin"), Qt::CaseInsensitive))
+            endWithoutDisplay();
+        std::fputs(forTerminal(fatalErrorText(message.toStdString())).c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(-1);
+    }
+    if (std::getenv("ZELVOR_VERBOSE"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+void showFatalErrorBox(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                    QString::fromStdString(forTerminal(text)), QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool hasDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return true; // offscreen, minimal and the like need no display.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+void Platform::start()
+{
+    qInstallMessageHandler(quietMessages);
+    if (!hasDisplay())
+        endWithoutDisplay();
+    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    m_keys = new HeldKeys(m_application.get());
+    setFatalErrorReporter(showFatalErrorBox);
+}
+
+Platform::~Platform()
+{
+    setFatalErrorReporter({});
+}
+
+void Platform::runEventLoop()
+{
+    QApplication::exec();
+}
+
+int Platform::finish(int status)
+{
+    if (!m_finished) {
+        m_finished = true;
+        if (m_endHook)
+            m_endHook();
+        if (std::getenv("ZELVOR_TRACE_END_HOOK"))
+            std::fputs("zelvor-blocks: end hook ran\n", stderr);
+        m_sound.closeDevice();
+    }
+    return status;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DesktopClock.h"
+#include "HeldKeys.h"
+#include "SoundPlayer.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// The desktop under the game: the application object and its event loop, the end-of-program hook,
+// the clock, the held keys and the sound output. With no display to open a window on, the program
+// ends with the start-up error before the toolkit gets a chance to abort on its own.
+class Platform {
+public:
+    Platform(int& argc, char** argv)
+        : m_argc(argc)
+        , m_argv(argv)
+    {
+    }
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // Makes the application object on the calling thread, which becomes the user-interface thread.
+    void start();
+    void setEndHook(void (*hook)()) { m_endHook = hook; }
+    // Runs until the last window is gone.
+    void runEventLoop();
+    // Ends the program normally: the end hook runs once, the sound device closes. Returns the status.
+    int finish(int status);
+
+    const Clock& clock() const { return m_clock; }
+    HeldKeys& keys() { return *m_keys; }
+    SoundPlayer& sound() { return m_sound; }
+
+private:
+    int& m_argc;
+    char** m_argv;
+    std::unique_ptr<QApplication> m_application;
+    DesktopClock m_clock;
+    HeldKeys* m_keys = nullptr;
+    SoundPlayer m_sound;
+    void (*m_endHook)() = nullptr;
+    bool m_finished = false;
+};
+
+// Whether the environment names a display that a window could be opened on.
+bool hasDisplay();
+
+// The error box of a fatal run-time error: owned by no window, error icon, one OK button.
+void showFatalErrorBox(const std::string& caption, const std::string& text);

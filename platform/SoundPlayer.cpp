@@ -1,0 +1,86 @@
+#include "SoundPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int sampleRate = 44100;
+constexpr int chunkFrames = 512;
+constexpr int initialChannels = 8;
+
+bool looksLikeWave(std::span<const std::uint8_t> data)
+{
+    return data.size() > 44 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0;
+}
+
+} // namespace
+
+SoundPlayer::~SoundPlayer()
+{
+    closeDevice();
+}
+
+Sound SoundPlayer::prepare(std::span<const std::uint8_t> wave)
+{
+    if (!looksLikeWave(wave))
+        return {};
+    m_sounds.push_back({std::vector<std::uint8_t>(wave.begin(), wave.end()), nullptr});
+    if (m_open)
+        decode(m_sounds.back());
+    return {static_cast<int>(m_sounds.size())};
+}
+
+bool SoundPlayer::openDevice()
+{
+    if (m_open)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_open = true;
+    m_channels = Mix_AllocateChannels(initialChannels);
+    for (Entry& entry : m_sounds)
+        decode(entry);
+    return true;
+}
+
+void SoundPlayer::closeDevice()
+{
+    if (!m_open)
+        return;
+    Mix_HaltChannel(-1);
+    for (Entry& entry : m_sounds) {
+        if (entry.chunk)
+            Mix_FreeChunk(entry.chunk);
+        entry.chunk = nullptr;
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_open = false;
+}
+
+void SoundPlayer::decode(Entry& entry)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(entry.wave.data(), static_cast<int>(entry.wave.size()));
+    entry.chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
+
+void SoundPlayer::play(const Sound& sound)
+{
+    if (!m_open || sound.handle <= 0 || sound.handle > static_cast<int>(m_sounds.size()))
+        return;
+    Mix_Chunk* chunk = m_sounds[static_cast<std::size_t>(sound.handle - 1)].chunk;
+    if (!chunk)
+        return;
+    if (Mix_PlayChannel(-1, chunk, 0) >= 0)
+        return;
+    // Every channel is busy: add more rather than cut a sound off.
+    m_channels = Mix_AllocateChannels(m_channels * 2);
+    Mix_PlayChannel(-1, chunk, 0);
+}

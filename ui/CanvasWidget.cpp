@@ -1,0 +1,115 @@
+#include "CanvasWidget.h"
+
+#include "EventRouter.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr std::string_view source = "canvas";
+// The longest the timer waits between two ticks while anything can change.
+constexpr std::int64_t tickPeriodMs = 5;
+
+} // namespace
+
+CanvasWidget::CanvasWidget(const Clock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_clock(clock)
+    , m_canvas(WindowDescription::controls[5].width, WindowDescription::controls[5].height, clock, keys, sound)
+    , m_router(router)
+{
+    const FrameBuffer& frame = m_canvas.frameBuffer();
+    m_image = QImage(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
+                     frame.width() * 4, QImage::Format_ARGB32_Premultiplied);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CanvasWidget::onTimer);
+    m_canvas.setListener(this);
+    m_canvas.setWakeUp([this] {
+        if (!m_timer.isActive())
+            scheduleTick();
+    });
+}
+
+CanvasWidget::~CanvasWidget()
+{
+    m_canvas.shutDown();
+}
+
+void CanvasWidget::flush(bool immediately)
+{
+    if (!m_canvas.hasDirtyAreas())
+        return;
+    QRegion region;
+    for (const Rect& area : m_canvas.compose())
+        region += QRect(area.left, area.top, area.width, area.height);
+    if (immediately)
+        repaint(region);
+    else
+        update(region);
+}
+
+void CanvasWidget::onTimer()
+{
+    const bool repaintNow = m_canvas.tick();
+    flush(repaintNow);
+    scheduleTick();
+}
+
+void CanvasWidget::scheduleTick()
+{
+    const std::optional<std::int64_t> due = m_canvas.nextDueTime();
+    if (!due) {
+        m_timer.stop(); // Nothing can change: the game waiting for a space costs no CPU.
+        return;
+    }
+    const std::int64_t wait = std::clamp<std::int64_t>(*due - m_clock.nowMs(), 0, tickPeriodMs);
+    m_timer.start(static_cast<int>(wait));
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_canvas.hasDirtyAreas())
+        m_canvas.compose();
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, m_image, rect);
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore(); // The window closes on Esc; the canvas claims no key.
+        return;
+    }
+    // One CharInput per character, key repeats included; keys that type nothing raise none.
+    for (const QChar character : event->text())
+        m_router.raise(source, WindowDescription::Event::CharInput, {static_cast<std::int32_t>(character.unicode())});
+    flush();
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+bool CanvasWidget::focusNextPrevChild(bool)
+{
+    // The canvas is the window's only tab stop: Tab leaves the focus where it is.
+    return true;
+}
+
+void CanvasWidget::boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges)
+{
+    m_router.raise(source, WindowDescription::Event::BoundaryCollision, {sprite, leftBefore, topBefore, edges});
+}
+
+void CanvasWidget::spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other)
+{
+    m_router.raise(source, WindowDescription::Event::SpriteCollision, {mover, leftBefore, topBefore, other});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CanvasListener.h"
+#include "SpriteCanvas.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+class EventRouter;
+
+// The play field on screen: hosts a SpriteCanvas, drives its ticks with a precise timer armed for
+// the moment the next step falls due, paints its frame buffer, raises CharInput for every typed
+// character and hands the canvas's events to the router.
+class CanvasWidget : public QWidget, private CanvasListener {
+public:
+    CanvasWidget(const Clock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
+                 QWidget* parent = nullptr);
+    ~CanvasWidget() override;
+
+    SpriteCanvas& canvas() { return m_canvas; }
+    // Redraws what the last changes marked; called after every event the game may have acted on.
+    void flush(bool immediately = false);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void onTimer();
+    void scheduleTick();
+
+    void boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges) override;
+    void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override;
+
+    const Clock& m_clock;
+    SpriteCanvas m_canvas;
+    EventRouter& m_router;
+    QImage m_image; // Wraps the canvas's frame buffer without copying it.
+    QTimer m_timer;
+};

@@ -1,0 +1,260 @@
+#include "GameWindow.h"
+
+#include "CanvasWidget.h"
+#include "Desktop.h"
+#include "EmbeddedData.h"
+#include "FatalError.h"
+#include "LinkLabel.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "PictureDecoder.h"
+#include "WindowDescription.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+using namespace WindowDescription;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor toColour(Rgb colour)
+{
+    return {colour.red, colour.green, colour.blue};
+}
+
+QPixmap embeddedPixmap(std::string_view path)
+{
+    const std::span<const std::uint8_t> data = embeddedData(path);
+    QPixmap pixmap;
+    pixmap.loadFromData(data.data(), static_cast<uint>(data.size()));
+    return pixmap;
+}
+
+QString iconPath(int size)
+{
+    return QStringLiteral(":/assets/icon-%1.png").arg(size);
+}
+
+TemplateSettings settingsOf(const TemplateDescription& description)
+{
+    return {.text = std::string(description.text),
+            .font = std::string(description.font),
+            .textColor = description.textColor,
+            .autoGetTransColor = description.autoGetTransColor,
+            .transparentColor = description.transparentColor,
+            .playGif = description.playGif,
+            .gifDelayMs = description.gifDelayMs,
+            .gifAutoDestroy = description.gifAutoDestroy,
+            .trendColor = description.trendColor,
+            .trendDepth = description.trendDepth,
+            .light = description.light,
+            .alpha = description.alpha,
+            .zoom = description.zoom,
+            .layer = description.layer,
+            .angle = description.angle,
+            .rotateFollow = description.rotateFollow,
+            .turnType = description.turnType,
+            .existTimeMs = description.existTimeMs,
+            .collideAllowed = description.collideAllowed,
+            .type = description.type};
+}
+
+// Every piece of embedded data that the description names.
+bool descriptionDataPresent()
+{
+    const auto present = [](std::string_view path) { return path.empty() || hasEmbeddedData(path); };
+    for (const TemplateDescription& description : templates) {
+        if (!present(description.picture) || !present(description.createSound) ||
+            !present(description.destroySound) || !present(description.collidedSound))
+            return false;
+    }
+    for (int size : iconSizes) {
+        if (!hasEmbeddedData(iconPath(size).toStdString()))
+            return false;
+    }
+    return present(canvasBackground) && present(handCursor);
+}
+
+} // namespace
+
+GameWindow::GameWindow(Platform& platform)
+    : m_platform(platform)
+{
+    if (!descriptionDataPresent())
+        fatalRuntimeError(FatalMessage::unreadableWindowData);
+    // A fatal error from here on holds every event before its box is shown.
+    setFatalErrorReporter([this](const std::string& caption, const std::string& text) {
+        m_router.hold();
+        showFatalErrorBox(caption, text);
+    });
+}
+
+GameWindow::~GameWindow()
+{
+    setFatalErrorReporter(showFatalErrorBox);
+}
+
+void GameWindow::load(std::span<const NamedHandler> handlers)
+{
+    m_router.hold();
+    if (!m_router.bind(handlers))
+        fatalRuntimeError(FatalMessage::startupWindowFailed);
+    createControls();
+    prepareTemplates();
+    m_router.resume();
+    m_router.raise("mainWindow", Event::Created, {});
+    if (!isOpen())
+        return;
+    m_canvas->setFocus(Qt::ActiveWindowFocusReason);
+    m_window->showCentred();
+    // The sound device opens once the window is on the screen, so it never delays the first picture.
+    QTimer::singleShot(0, m_window.get(), [this] { m_platform.sound().openDevice(); });
+}
+
+bool GameWindow::isOpen() const
+{
+    return m_window && !m_window->isClosed();
+}
+
+void GameWindow::createControls()
+{
+    m_window = std::make_unique<MainWindow>();
+    MainWindow* window = m_window.get();
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    QIcon icon;
+    for (int size : iconSizes)
+        icon.addPixmap(embeddedPixmap(iconPath(size).toStdString()));
+    window->setWindowIcon(icon);
+    window->setOnClose([this] {
+        // Once the window is gone no event reaches the game and nothing moves any more.
+        m_router.hold();
+        m_canvas->canvas().shutDown();
+    });
+
+    for (const ControlDescription& description : controls) {
+        QWidget* widget = nullptr;
+        switch (description.kind) {
+        case Kind::LinkLabel: {
+            m_link = new LinkLabel(fromView(homeLinkText), fromView(homeAddress),
+                                   [](const QString& address) { return openWebAddress(address.toStdString()); },
+                                   window);
+            m_link->setColours(toColour(linkColour), toColour(linkVisitedColour), toColour(linkHoverColour));
+            m_link->setCursor(QCursor(embeddedPixmap(handCursor), handCursorHotX, handCursorHotY));
+            widget = m_link;
+            break;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(fromView(instructionsText), window);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->setWordWrap(false);
+            label->setTextFormat(Qt::PlainText);
+            label->setFocusPolicy(Qt::NoFocus);
+            QPalette labelPalette = label->palette();
+            labelPalette.setColor(QPalette::WindowText, toColour(labelTextColour));
+            label->setPalette(labelPalette);
+            widget = label;
+            break;
+        }
+        case Kind::SpriteTemplate:
+            widget = new QWidget(window);
+            widget->setFocusPolicy(Qt::NoFocus);
+            break;
+        case Kind::SpriteCanvas: {
+            m_canvas = new CanvasWidget(m_platform.clock(), m_platform.keys(), m_platform.sound(), m_router, window);
+            const std::vector<DecodedFrame> tile = decodePicture(embeddedData(canvasBackground));
+            if (!tile.empty())
+                m_canvas->canvas().setBackgroundTile(
+                    Picture::fromStraightArgb(tile.front().width, tile.front().height, tile.front().argb));
+            widget = m_canvas;
+            break;
+        }
+        }
+        widget->setObjectName(fromView(description.name));
+        widget->setGeometry(description.left, description.top, description.width, description.height);
+        widget->setAccessibleName(widget->accessibleName().isEmpty() ? fromView(description.name)
+                                                                     : widget->accessibleName());
+        widget->setVisible(description.visible);
+        m_controls.emplace(std::string(description.name), widget);
+    }
+}
+
+void GameWindow::prepareTemplates()
+{
+    SoundPlayer& sound = m_platform.sound();
+    const auto soundOf = [&sound](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(embeddedData(path)); };
+    for (const TemplateDescription& description : templates) {
+        SpriteTemplate spriteTemplate;
+        spriteTemplate.settings = settingsOf(description);
+        const std::vector<DecodedFrame> decoded =
+            description.text.empty()
+                ? decodePicture(embeddedData(description.picture))
+                : std::vector<DecodedFrame>{renderText(description.text, description.font, description.textColor)};
+        spriteTemplate.frames = std::make_shared<const std::vector<PictureFrame>>(
+            prepareTemplateFrames(decoded, spriteTemplate.settings));
+        spriteTemplate.createSound = soundOf(description.createSound);
+        spriteTemplate.destroySound = soundOf(description.destroySound);
+        spriteTemplate.collidedSound = soundOf(description.collidedSound);
+        m_templates.emplace(std::string(description.control), std::move(spriteTemplate));
+    }
+}
+
+QWidget* GameWindow::control(std::string_view name) const
+{
+    const auto found = m_controls.find(name);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+int GameWindow::controlLeft(std::string_view name) const
+{
+    if (const QWidget* widget = control(name))
+        return widget->x();
+    const ControlDescription* description = findControl(name);
+    return description ? description->left : 0;
+}
+
+int GameWindow::controlTop(std::string_view name) const
+{
+    if (const QWidget* widget = control(name))
+        return widget->y();
+    const ControlDescription* description = findControl(name);
+    return description ? description->top : 0;
+}
+
+int GameWindow::controlWidth(std::string_view name) const
+{
+    if (const QWidget* widget = control(name))
+        return widget->width();
+    const ControlDescription* description = findControl(name);
+    return description ? description->width : 0;
+}
+
+int GameWindow::controlHeight(std::string_view name) const
+{
+    if (const QWidget* widget = control(name))
+        return widget->height();
+    const ControlDescription* description = findControl(name);
+    return description ? description->height : 0;
+}
+
+SpriteCanvas& GameWindow::canvas()
+{
+    return m_canvas->canvas();
+}
+
+const SpriteTemplate& GameWindow::spriteTemplate(std::string_view control) const
+{
+    static const SpriteTemplate none;
+    const auto found = m_templates.find(control);
+    return found == m_templates.end() ? none : found->second;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// A line of text that opens a web address when the left mouse button is pressed anywhere on its box.
+// Its text is centred; it turns to the hover colour while the pointer is over it, and the cursor
+// is a pointing hand over the whole box.
+class LinkLabel : public QWidget {
+public:
+    // The opener hands the address to the desktop and tells whether that worked.
+    using Opener = std::function<bool(const QString& address)>;
+
+    LinkLabel(QString text, QString address, Opener opener, QWidget* parent = nullptr);
+
+    void setColours(QColor normal, QColor visited, QColor hover);
+    bool isHovered() const { return m_hovered; }
+    bool isVisited() const { return m_visited; }
+    QColor textColour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    QString m_text;
+    QString m_address;
+    Opener m_opener;
+    QColor m_normal = Qt::black;
+    QColor m_visitedColour = Qt::black;
+    QColor m_hover = Qt::blue;
+    bool m_hovered = false;
+    bool m_visited = false;
+};

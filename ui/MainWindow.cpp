@@ -1,0 +1,87 @@
+#include "MainWindow.h"
+
+#include "WindowDescription.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+// The frame's size is known only once the window manager has framed the window; until then (and at
+// most this many times this often) the window is centred again on its real frame.
+constexpr int settleCheckCount = 40;
+constexpr int settleCheckMs = 5;
+
+} // namespace
+
+MainWindow::MainWindow()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(WindowDescription::title.data(),
+                                     static_cast<qsizetype>(WindowDescription::title.size())));
+    resize(WindowDescription::clientWidth, WindowDescription::clientHeight);
+    setObjectName(QStringLiteral("mainWindow"));
+    m_settleTimer.setInterval(settleCheckMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, &MainWindow::keepCentredWhileFramed);
+}
+
+void MainWindow::centreOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(available.left() + (available.width() - frame.width()) / 2,
+         available.top() + (available.height() - frame.height()) / 2);
+}
+
+void MainWindow::showCentred()
+{
+    centreOnScreen();
+    show();
+    activateWindow();
+    raise();
+    m_settleChecks = settleCheckCount;
+    m_settleTimer.start();
+}
+
+void MainWindow::keepCentredWhileFramed()
+{
+    if (--m_settleChecks <= 0)
+        m_settleTimer.stop();
+    if (frameGeometry().size() == size())
+        return; // Not framed yet.
+    centreOnScreen();
+    m_settleTimer.stop();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        if (m_onClose)
+            m_onClose();
+    }
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Some window managers offer maximising whatever the window asks for: undo it at once.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// The game's top-level window: a client area of 689 x 514 centred on the screen, resizable but
+// never maximised, and nothing inside moves when it is resized. Esc closes it.
+class MainWindow : public QWidget {
+public:
+    MainWindow();
+
+    // Called once when the window is closed, before anything of it is taken down.
+    void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+    // Places the frame in the middle of the screen's available area.
+    void centreOnScreen();
+    // Shows the window, makes it active and keeps it centred while the window manager settles its frame.
+    void showCentred();
+    bool isClosed() const { return m_closed; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void keepCentredWhileFramed();
+
+    std::function<void()> m_onClose;
+    bool m_closed = false;
+    QTimer m_settleTimer;
+    int m_settleChecks = 0;
+};
