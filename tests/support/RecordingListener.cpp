@@ -1,6 +1,7 @@
 #include "RecordingListener.h"
 
 #include <algorithm>
+#include <set>
 
 std::ostream& operator<<(std::ostream& out, const CanvasEvent& event)
 {
@@ -53,4 +54,17 @@ void RecordingListener::record(const CanvasEvent& event)
     m_events.push_back(event);
     if (onEvent)
         onEvent(event);
+}
+
+std::optional<CanvasEvent> firstEventAboutADestroyedSprite(const std::vector<CanvasEvent>& events)
+{
+    std::set<SpriteId> destroyed;
+    for (const CanvasEvent& event : events) {
+        const bool namesOther = event.kind == EventKind::SpriteCollision && destroyed.contains(event.third);
+        if (destroyed.contains(event.sprite) || namesOther)
+            return event;
+        if (event.kind == EventKind::SpriteDestroying)
+            destroyed.insert(event.sprite);
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "CanvasListener.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct CanvasEvent {
 };
 
 std::ostream& operator<<(std::ostream& out, const CanvasEvent& event);
+
+// The first event that names a sprite (as itself or as the other sprite of a collision) after that
+// sprite's SpriteDestroying, if there is one.
+std::optional<CanvasEvent> firstEventAboutADestroyedSprite(const std::vector<CanvasEvent>& events);
 
 // Records every event in the order raised. A test may react to each one (destroy, create, tick)
 // through onEvent, and refuse moves through allowMove; both run after the event is recorded.
