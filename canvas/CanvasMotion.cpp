@@ -312,6 +312,12 @@ SpriteId SpriteCanvas::findOverlap(const Sprite& mover, int left, int top) const
 {
     if (!mover.hasPicture())
         return 0;
+    const auto inLayer = m_collidersByLayer.find(mover.layer());
+    const auto ofMoversType = m_collidersByLayerAndType.find({mover.layer(), mover.type()});
+    const int others = (inLayer == m_collidersByLayer.end() ? 0 : inLayer->second) -
+                       (ofMoversType == m_collidersByLayerAndType.end() ? 0 : ofMoversType->second);
+    if (others <= 0)
+        return 0;
     // From the top of the stack down, within the mover's layer only.
     for (auto other = m_sprites.rbegin(); other != m_sprites.rend(); ++other) {
         if (other->layer() < mover.layer())

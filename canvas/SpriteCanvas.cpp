@@ -52,6 +52,7 @@ SpriteId SpriteCanvas::createSprite(const SpriteTemplate& spriteTemplate, int le
     reindexFrom(index);
 
     const Sprite& created = m_sprites[index];
+    countCollider(created, 1);
     markDirty(created);
     play(created.createSound);
     if (created.expiryTime || created.animation.playing)
@@ -72,6 +73,7 @@ void SpriteCanvas::destroySprite(SpriteId id)
     m_sprites.erase(m_sprites.begin() + index);
     m_index.erase(id);
     reindexFrom(static_cast<std::size_t>(index));
+    countCollider(sprite, -1);
     markDirty(sprite);
     play(sprite.destroySound);
 }
@@ -244,6 +246,14 @@ void SpriteCanvas::reindexFrom(std::size_t position)
 {
     for (std::size_t i = position; i < m_sprites.size(); ++i)
         m_index[m_sprites[i].id] = i;
+}
+
+void SpriteCanvas::countCollider(const Sprite& sprite, int change)
+{
+    if (!sprite.settings.collideAllowed)
+        return;
+    m_collidersByLayer[sprite.layer()] += change;
+    m_collidersByLayerAndType[{sprite.layer(), sprite.type()}] += change;
 }
 
 void SpriteCanvas::markDirty(const Sprite& sprite)

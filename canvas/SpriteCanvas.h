@@ -7,6 +7,7 @@
 #include "SpriteTemplate.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -113,6 +114,7 @@ private:
     [[nodiscard]] bool plainMove(SpriteId sprite, double left, double top);
     [[nodiscard]] MoveResult moveWithDetection(SpriteId sprite, double left, double top);
     SpriteId findOverlap(const Sprite& mover, int left, int top) const;
+    void countCollider(const Sprite& sprite, int change);
     void stopMotion(SpriteId sprite);
 
     void steer(std::int64_t now);
@@ -134,6 +136,10 @@ private:
     SpriteId m_spriteCounter = 1;
     std::vector<Sprite> m_sprites; // Ordered by layer, then by creation.
     std::unordered_map<SpriteId, std::size_t> m_index;
+    // How many collision-enabled sprites each layer holds, in all and by type value, so that a mover
+    // among sprites of its own type only skips the walk.
+    std::map<int, int> m_collidersByLayer;
+    std::map<std::pair<int, int>, int> m_collidersByLayerAndType;
     std::optional<KeySteering> m_steering;
     std::int64_t m_lastSteerCheck = 0;
     std::int64_t m_lastForcedRepaint = 0;

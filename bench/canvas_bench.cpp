@@ -1,0 +1,113 @@
+// The engine's hot paths: the overlap test, a tick with many moving sprites, composing a whole
+// frame, building a board, and a whole game played headless.
+#include "Collision.h"
+#include "FakeHost.h"
+#include "Game.h"
+#include "Random.h"
+#include "TestTemplates.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+Picture ballPicture()
+{
+    const SpriteTemplate ball = ballTemplate();
+    return prepareSpritePicture(ball.frames->front().picture, ball.settings, 0);
+}
+
+void overlapHit(benchmark::State& state)
+{
+    const Picture ball = ballPicture();
+    const Picture block = blockTemplate().frames->front().picture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picturesOverlap(ball, 140, 100, block, 80, 88));
+}
+BENCHMARK(overlapHit);
+
+void overlapMissOnTransparentCorner(benchmark::State& state)
+{
+    // The ball's square reaches into the block's corner with its transparent corner only.
+    const Picture ball = ballPicture();
+    const Picture block = blockTemplate().frames->front().picture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picturesOverlap(ball, 174, 102, block, 80, 88));
+}
+BENCHMARK(overlapMissOnTransparentCorner);
+
+void startGame(FakeHost& host)
+{
+    gameState() = {};
+    programRandomGenerator().setState(1);
+    startProgram(host);
+}
+
+void composeWholeFrameWithFullBoard(benchmark::State& state)
+{
+    FakeHost host;
+    startGame(host);
+    host.field.setBackgroundTile(blockTemplate().frames->front().picture);
+    for (auto _ : state) {
+        host.field.destroySprite(host.field.createSprite(blockTemplate(), 0, 0)); // marks nothing new
+        host.field.setBackgroundTile(blockTemplate().frames->front().picture); // marks the whole field
+        benchmark::DoNotOptimize(host.field.compose());
+    }
+}
+BENCHMARK(composeWholeFrameWithFullBoard)->Unit(benchmark::kMicrosecond);
+
+void createAndDestroyABoard(benchmark::State& state)
+{
+    FakeHost host;
+    startGame(host);
+    for (auto _ : state) {
+        host.field.destroyAllSprites();
+        setUpBoard();
+    }
+}
+BENCHMARK(createAndDestroyABoard)->Unit(benchmark::kMicrosecond);
+
+void tickWithThousandMovingSprites(benchmark::State& state)
+{
+    FakeHost host;
+    const SpriteTemplate ball = ballTemplate();
+    for (int i = 0; i < 1000; ++i) {
+        const SpriteId id = host.field.createSprite(ball, 20 + (i * 37) % 640, 20 + (i * 53) % 440);
+        host.field.setSpriteHeading(id, i * 7);
+        host.field.startAutoForward(id, 1, 0);
+    }
+    for (auto _ : state) {
+        host.clock.advance(1);
+        benchmark::DoNotOptimize(host.field.tick());
+    }
+}
+BENCHMARK(tickWithThousandMovingSprites)->Unit(benchmark::kMicrosecond);
+
+// A bot keeps the paddle under the ball until every block is gone. Reports the game's ticks.
+void wholeGameHeadless(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FakeHost host;
+        startGame(host);
+        host.typeChar(' ');
+        int ticks = 0;
+        while (host.field.sprites().size() > 2 && ticks < 400000) {
+            const GameState& game = gameState();
+            const int ballCentre = host.field.spriteLeft(game.ballId) + host.field.spriteWidth(game.ballId) / 2;
+            const int paddleCentre = host.field.spriteLeft(game.paddleId) + host.field.spriteWidth(game.paddleId) / 2;
+            host.keys.releaseAll();
+            if (ballCentre < paddleCentre - 8)
+                host.keys.press(VirtualKey::left);
+            else if (ballCentre > paddleCentre + 8)
+                host.keys.press(VirtualKey::right);
+            host.tick();
+            ++ticks;
+        }
+        state.counters["ticks"] = ticks;
+        state.counters["spritesLeft"] = static_cast<double>(host.field.sprites().size());
+    }
+}
+BENCHMARK(wholeGameHeadless)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
