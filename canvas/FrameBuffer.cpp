@@ -5,6 +5,14 @@ namespace {
 // Areas beyond this count are merged into one, so a busy tick never composes a long list.
 constexpr std::size_t maxDirtyAreas = 16;
 
+// Scales the two channels held in bits 0..7 and 16..23 by factor / 255, rounded, each in its own
+// lane: dividing the packed word by 255 would carry the upper channel's remainder into the lower one.
+inline std::uint32_t scaledPair(std::uint32_t pair, std::uint32_t factor)
+{
+    const std::uint32_t product = pair * factor + 0x00800080u;
+    return ((product + ((product >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
 // Source-over for premultiplied pixels, with the sprite's own opacity (0..256) applied first.
 inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t opacity)
 {
@@ -19,9 +27,7 @@ inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t o
     if (srcAlpha == 0)
         return dst;
     const std::uint32_t keep = 255 - srcAlpha;
-    const std::uint32_t rb = ((dst & 0x00ff00ffu) * keep / 255) & 0x00ff00ffu;
-    const std::uint32_t ag = (((dst >> 8) & 0x00ff00ffu) * keep / 255) & 0x00ff00ffu;
-    return src + (rb | (ag << 8));
+    return src + (scaledPair(dst & 0x00ff00ffu, keep) | (scaledPair((dst >> 8) & 0x00ff00ffu, keep) << 8));
 }
 
 } // namespace
