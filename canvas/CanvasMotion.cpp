@@ -305,6 +305,17 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     play(mover->collidedSound);
     m_listener->spriteCollision(id, leftBefore, topBefore, hit);
     result.moverDestroyed = !alive(id);
+    if (result.moverDestroyed)
+        return result;
+    // The last hit is kept so that one contact is reported once. When the handler has parted the two
+    // sprites the contact is over, and meeting again is a new hit: a paddle that pushed the ball
+    // aside must be told when it runs into it once more.
+    mover = find(id);
+    const Sprite* other = find(hit);
+    if (mover->lastHitId == hit &&
+        (!other || !picturesOverlap(mover->picture(), mover->intLeft(), mover->intTop(), other->picture(),
+                                    other->intLeft(), other->intTop())))
+        mover->lastHitId = 0;
     return result;
 }
 
