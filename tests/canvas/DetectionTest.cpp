@@ -199,3 +199,24 @@ TEST(OverlapTest, theLastHitIsNotReportedAgainUntilTheMoverHasBeenClearOfIt)
         EXPECT_EQ(test.canvas.lastHitId(mover), move.lastHit) << move.left << "," << move.top;
     }
 }
+
+TEST(OverlapTest, aHandlerThatPartsTheTwoSpritesEndsTheContactSoTheNextMeetingIsReported)
+{
+    // As the game does when its paddle is steered into the ball: the ball is carried out of the way.
+    TestCanvas test(80, 40);
+    const SpriteId pusher = test.canvas.createSprite(drawn({"####", "####"}, 0), 10, 10);
+    const SpriteId pushed = test.canvas.createSprite(drawn({"##", "##"}, 1), 15, 10);
+    test.listener.onEvent = [&](const CanvasEvent& event) {
+        if (event.kind == EventKind::SpriteCollision)
+            test.canvas.moveSpriteTo(pushed, test.canvas.spriteLeft(pushed) + 2, 10);
+    };
+
+    for (const int left : {12, 14, 16}) {
+        test.canvas.moveSpriteTo(pusher, left, 10, true);
+        EXPECT_EQ(test.canvas.lastHitId(pusher), 0) << left;
+    }
+    EXPECT_EQ(test.listener.ofKind(EventKind::SpriteCollision),
+              (std::vector{CanvasEvent::collision(pusher, 10, 10, pushed), CanvasEvent::collision(pusher, 12, 10, pushed),
+                           CanvasEvent::collision(pusher, 14, 10, pushed)}));
+    EXPECT_EQ(test.canvas.spriteLeft(pushed), 21);
+}
