@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Collision.h"
+#include "FakeHost.h"
+#include "Game.h"
+#include "Random.h"
+#include "TestTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+inline constexpr int space = 32;
+
+// A game started on a fake host: the first board is built, no ball yet, and the program's random
+// generator is back at its first state, as in every run.
+class GameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gameState() = {};
+        programRandomGenerator().setState(1);
+        EXPECT_EQ(startProgram(host), 0);
+    }
+
+    void TearDown() override { setGameHost(nullptr); }
+
+    SpriteCanvas& canvas() { return host.field; }
+    const GameState& state() const { return gameState(); }
+    SpriteId paddle() const { return gameState().paddleId; }
+    SpriteId ball() const { return gameState().ballId; }
+
+    void launch() { host.typeChar(space); }
+    // The ball steps every 10 ms, that is every second tick.
+    void stepBall() { host.ticks(2); }
+    // Puts the launched ball at a place with a heading; its motion goes on as it was.
+    void placeBall(int left, int top, int heading)
+    {
+        canvas().moveSpriteTo(ball(), left, top);
+        canvas().setSpriteHeading(ball(), heading);
+    }
+    // Sends the ball off the right wall and down past the bottom edge, far from the paddle, and
+    // ticks until the game-over box has been shown and dismissed.
+    void loseBall()
+    {
+        const std::size_t boxes = host.messageBoxes.size();
+        placeBall(668, 440, 155);
+        for (int i = 0; i < 100 && host.messageBoxes.size() == boxes; ++i)
+            host.tick();
+        ASSERT_EQ(host.messageBoxes.size(), boxes + 1) << "the ball never crossed the bottom edge";
+    }
+    // The ids of the sprites on the canvas, in list order.
+    std::vector<SpriteId> spriteIds()
+    {
+        std::vector<SpriteId> ids;
+        for (const Sprite& sprite : canvas().sprites())
+            ids.push_back(sprite.id);
+        return ids;
+    }
+    // Whether the ball and the paddle share an opaque pixel where they stand.
+    bool ballOverlapsPaddle()
+    {
+        const auto& sprites = canvas().sprites();
+        const Sprite* ballSprite = nullptr;
+        const Sprite* paddleSprite = nullptr;
+        for (const Sprite& sprite : sprites) {
+            if (sprite.id == ball())
+                ballSprite = &sprite;
+            if (sprite.id == paddle())
+                paddleSprite = &sprite;
+        }
+        return ballSprite && paddleSprite &&
+               picturesOverlap(ballSprite->picture(), ballSprite->intLeft(), ballSprite->intTop(),
+                               paddleSprite->picture(), paddleSprite->intLeft(), paddleSprite->intTop());
+    }
+
+    FakeHost host;
+};
