@@ -1,0 +1,169 @@
+#include "GameFixture.h"
+
+
+namespace {
+
+// Ticks until the canvas raises an event of this kind, at most three hundred ball steps; an event
+// of no kind when none came.
+CanvasEvent stepUntil(FakeHost& host, EventKind kind)
+{
+    const std::size_t seen = host.events.ofKind(kind).size();
+    for (int i = 0; i < 600; ++i) {
+        host.tick();
+        const std::vector<CanvasEvent> events = host.events.ofKind(kind);
+        if (events.size() > seen)
+            return events[seen];
+    }
+    ADD_FAILURE() << "no such event";
+    return {};
+}
+
+struct EdgeCase {
+    const char* name;
+    int left, top, heading;
+    int edges;
+    int headingAfter;
+    bool gameOver = false;
+};
+
+class EdgeBounce : public GameTest, public testing::WithParamInterface<EdgeCase> {};
+
+} // namespace
+
+TEST_P(EdgeBounce, mirrorsTheHeadingForTheEdgesCrossed)
+{
+    const EdgeCase& c = GetParam();
+    launch();
+    placeBall(c.left, c.top, c.heading);
+    canvas().startAutoForward(ball(), 4, 10); // as every bounce before this one left it
+    host.whileMessageBoxOpen = [&] { EXPECT_EQ(canvas().spriteHeading(ball()), c.headingAfter); };
+
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision), CanvasEvent::boundary(ball(), c.left, c.top, c.edges));
+    EXPECT_EQ(host.messageBoxes.size(), c.gameOver ? 1u : 0u);
+    EXPECT_EQ(state().ballLaunched, c.gameOver ? 0 : 1);
+    if (!c.gameOver) {
+        EXPECT_EQ(canvas().spriteHeading(ball()), c.headingAfter);
+        EXPECT_TRUE(canvas().isMoving(ball()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, EdgeBounce,
+                         testing::Values(EdgeCase{"left_335", 0, 200, 335, 1, 25},
+                                         EdgeCase{"top_25", 300, 0, 25, 2, 155},
+                                         EdgeCase{"right_155", 668, 200, 155, 4, 205},
+                                         EdgeCase{"top_0", 300, 0, 0, 2, 180},
+                                         EdgeCase{"right_90", 668, 200, 90, 4, 270},
+                                         EdgeCase{"topLeft_335", 0, 0, 335, 3, 25},
+                                         EdgeCase{"topRight_25", 668, 0, 25, 6, 335},
+                                         EdgeCase{"bottomLeft_205", 0, 476, 205, 9, 155},
+                                         EdgeCase{"bottomRight_155", 668, 476, 155, 12, 205},
+                                         EdgeCase{"bottomAlone_180", 100, 476, 180, 8, 180, true}),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+TEST_F(GameTest, aCornerTurnsTheBallOnlySidewaysAndTheTopAloneLaterTurnsItDown)
+{
+    launch();
+    placeBall(0, 0, 335);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, 3);
+    EXPECT_EQ(canvas().spriteHeading(ball()), 25);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, 2);
+    EXPECT_EQ(canvas().spriteHeading(ball()), 155);
+}
+
+TEST_F(GameTest, aBallThatOnlyTouchesAnEdgeKeepsItsHeading)
+{
+    launch();
+    placeBall(300, 4, 0); // the next step puts its top row exactly on y = 0
+    stepBall();
+    EXPECT_EQ(canvas().spriteTop(ball()), 0);
+    EXPECT_TRUE(host.events.ofKind(EventKind::BoundaryCollision).empty());
+    EXPECT_EQ(canvas().spriteHeading(ball()), 0);
+    stepBall();
+    EXPECT_EQ(host.events.ofKind(EventKind::BoundaryCollision).size(), 1u);
+    EXPECT_EQ(canvas().spriteHeading(ball()), 180);
+}
+
+namespace {
+
+struct HitCase {
+    const char* name;
+    int left, top, heading;
+    SpriteId hit;
+    int headingAfter;
+    bool hitDestroyed;
+};
+
+class SpriteBounce : public GameTest, public testing::WithParamInterface<HitCase> {};
+
+} // namespace
+
+TEST_P(SpriteBounce, putsTheBallBackMirrorsItAndKnocksOutBlocksOnly)
+{
+    const HitCase& c = GetParam();
+    launch();
+    placeBall(c.left, c.top, c.heading);
+
+    const CanvasEvent hit = stepUntil(host, EventKind::SpriteCollision);
+    EXPECT_EQ(hit.sprite, ball());
+    EXPECT_EQ(hit.third, c.hit);
+    // Back where it stood before the step, heading on, and moving again.
+    EXPECT_EQ(canvas().spriteLeft(ball()), hit.first);
+    EXPECT_EQ(canvas().spriteTop(ball()), hit.second);
+    EXPECT_EQ(canvas().spriteHeading(ball()), c.headingAfter);
+    EXPECT_TRUE(canvas().isMoving(ball()));
+    EXPECT_EQ(canvas().exists(c.hit), !c.hitDestroyed);
+    EXPECT_EQ(host.sound.count(TestSound::knock), c.hitDestroyed ? 1 : 0);
+    EXPECT_EQ(paddle(), 1);
+    EXPECT_TRUE(canvas().exists(paddle()));
+    EXPECT_FALSE(ballOverlapsPaddle());
+}
+
+// Block ids: row r, column c is 1 + 5 (r - 1) + c; the bottom row, 232 to 247, holds 47 to 51.
+INSTANTIATE_TEST_SUITE_P(Game, SpriteBounce,
+                         testing::Values(HitCase{"fromBelowABlocksMiddle_335", 310, 252, 335, 49, 205, true},
+                                         HitCase{"ontoThePaddle_155", 330, 455, 155, 1, 25, false},
+                                         HitCase{"atABlocksLeftSide_25", 59, 236, 25, 47, 335, true},
+                                         HitCase{"underTwoBlocksTheLaterOne_0", 166, 250, 0, 48, 180, true}),
+                         [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+
+TEST_F(GameTest, aBallThatMeetsABlockOnlyWithATransparentCornerGoesOn)
+{
+    launch();
+    // Its top-right corner, transparent, comes to lie on block 47's bottom-left corner.
+    placeBall(62, 250, 0);
+    stepBall();
+    ASSERT_EQ(canvas().spriteTop(ball()), 246);
+    EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
+    EXPECT_EQ(canvas().spriteHeading(ball()), 0);
+    EXPECT_TRUE(canvas().exists(47));
+    // One step further its disc reaches the block.
+    stepBall();
+    EXPECT_FALSE(canvas().exists(47));
+}
+
+TEST_F(GameTest, thePaddleAndTheBlocksNeverCollide)
+{
+    canvas().moveSpriteTo(paddle(), 80, 232, true);
+    canvas().moveSpriteTo(paddle(), 100, 240, true);
+    EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
+    EXPECT_EQ(canvas().sprites().size(), 51u);
+}
+
+TEST_F(GameTest, afterTheFiftiethBlockTheBallStillBouncesOffThePaddleAndTheWalls)
+{
+    for (SpriteId block = 2; block <= 50; ++block)
+        canvas().destroySprite(block);
+    canvas().moveSpriteTo(paddle(), 470, 480);
+    launch();
+    placeBall(500, 260, 0);
+
+    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, 51);
+    EXPECT_EQ(canvas().spriteHeading(ball()), 180);
+    EXPECT_EQ(canvas().sprites().size(), 2u);
+    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, paddle());
+    EXPECT_EQ(canvas().spriteHeading(ball()), 0);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, BoundaryCode::top);
+    EXPECT_EQ(canvas().spriteHeading(ball()), 180);
+    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+    EXPECT_EQ(state().ballLaunched, 1);
+}
