@@ -1,0 +1,237 @@
+#include "EmbeddedData.h"
+#include "SoundPlayer.h"
+
+#include <SDL_mixer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Samples = std::vector<std::int16_t>;
+
+// Each test records what it plays: the disk audio driver writes the mixed output, raw, to a file.
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char path[] = "/tmp/sound-recording-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        m_recording = path;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_recording.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        std::remove(m_recording.c_str());
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    static std::span<const std::uint8_t> knock() { return embeddedData(":/assets/knock.wav"); }
+
+    // Waits until every channel has played to its end, then closes the device so that the whole
+    // recording is on disk.
+    static void finish(SoundPlayer& player)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(30ms);
+        player.closeDevice();
+    }
+
+    // The left channel of the recording; the knock is mono, so both channels carry the same samples.
+    Samples recording() const
+    {
+        std::ifstream file(m_recording, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        Samples left;
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            std::int16_t sample;
+            std::memcpy(&sample, bytes.data() + i, sizeof sample);
+            left.push_back(sample);
+        }
+        return left;
+    }
+
+    // Plays the knock once at each offset from the first, and returns the recording from the first
+    // sound sample on.
+    Samples recordKnocks(std::initializer_list<std::chrono::milliseconds> offsets)
+    {
+        SoundPlayer player;
+        const Sound sound = player.prepare(knock());
+        EXPECT_TRUE(player.openDevice());
+        expectDeviceFormat();
+        const auto start = std::chrono::steady_clock::now();
+        for (std::chrono::milliseconds offset : offsets) {
+            std::this_thread::sleep_until(start + offset);
+            player.play(sound);
+        }
+        finish(player);
+        Samples samples = recording();
+        const auto onset = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+        samples.erase(samples.begin(), onset);
+        return samples;
+    }
+
+    static void expectDeviceFormat()
+    {
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+        EXPECT_EQ(format, AUDIO_S16SYS);
+        EXPECT_EQ(channels, 2);
+        m_frequency = frequency;
+    }
+
+    static double energy(const Samples& samples)
+    {
+        double sum = 0;
+        for (std::int16_t s : samples)
+            sum += double(s) * s;
+        return sum;
+    }
+
+    std::string m_recording;
+    static inline int m_frequency = 44100;
+};
+
+TEST_F(SoundPlayerTest, recordsOneKnockWholeAtItsLength)
+{
+    const Samples single = recordKnocks({0ms});
+    ASSERT_FALSE(single.empty());
+    // The knock lasts 3,318 samples at 22.05 kHz; its quiet tail may end in exact silence.
+    const auto last = std::find_if(single.rbegin(), single.rend(), [](std::int16_t s) { return s != 0; });
+    const double seconds = double(single.rend() - last) / m_frequency;
+    EXPECT_NEAR(seconds, 3318.0 / 22050.0, 0.01);
+}
+
+TEST_F(SoundPlayerTest, aSecondKnockStartedDuringTheFirstLetsTheFirstPlayToItsEnd)
+{
+    const Samples single = recordKnocks({0ms});
+    const Samples twice = recordKnocks({0ms, 20ms});
+    ASSERT_FALSE(single.empty());
+    ASSERT_FALSE(twice.empty());
+
+    // The recording must be the sum of two whole knocks, the second starting a little after the
+    // first. If the second had cut the first off, the rest of the first would be missing from it.
+    const auto residualWithSecondAt = [&](std::size_t offset) {
+        double residual = 0;
+        const std::size_t length = std::max(twice.size(), single.size() + offset);
+        for (std::size_t i = 0; i < length; ++i) {
+            const double expected = (i < single.size() ? single[i] : 0) +
+                                    (i >= offset && i - offset < single.size() ? single[i - offset] : 0);
+            const double got = i < twice.size() ? twice[i] : 0;
+            residual += (got - expected) * (got - expected);
+        }
+        return residual;
+    };
+    double best = residualWithSecondAt(0);
+    std::size_t bestOffset = 0;
+    for (std::size_t offset = 1; offset < static_cast<std::size_t>(m_frequency / 10); ++offset) {
+        const double residual = residualWithSecondAt(offset);
+        if (residual < best) {
+            best = residual;
+            bestOffset = offset;
+        }
+    }
+    EXPECT_LT(best, 0.01 * energy(single)) << "second knock best placed " << bestOffset << " samples after the first";
+    EXPECT_GT(energy(twice), 1.5 * energy(single));
+}
+
+TEST_F(SoundPlayerTest, addsChannelsWhenMoreSoundsPlayThanThereAreChannels)
+{
+    SoundPlayer player;
+    const Sound sound = player.prepare(knock());
+    ASSERT_TRUE(player.openDevice());
+    const int channels = Mix_AllocateChannels(-1);
+    const int sounds = 2 * channels + 1;
+    for (int i = 0; i < sounds; ++i)
+        player.play(sound);
+    EXPECT_GE(Mix_AllocateChannels(-1), sounds);
+    EXPECT_EQ(Mix_Playing(-1), sounds);
+    finish(player);
+}
+
+TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
+{
+    const auto riff = [](std::string_view body) {
+        std::string bytes = "RIFF";
+        const std::uint32_t size = static_cast<std::uint32_t>(4 + body.size());
+        bytes.append(reinterpret_cast<const char*>(&size), 4);
+        bytes += "WAVE";
+        bytes += body;
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    // A format chunk for 0x55 (compressed) audio, which the mixer does not decode.
+    const std::string unknownEncoding = std::string("fmt \x10\0\0\0\x55\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 24) +
+                                        std::string("data\x40\0\0\0", 8) + std::string(64, '\x11');
+    const std::span<const std::uint8_t> wave = knock();
+    std::vector<std::uint8_t> notWave(wave.begin(), wave.end());
+    notWave[8] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::array cases{
+        Case{"nothing", {}},
+        Case{"a RIFF header alone", riff("")},
+        Case{"a RIFF file of another kind", notWave},
+        Case{"chunks of garbage", riff(std::string(96, '\x7f'))},
+        Case{"an encoding the mixer does not play", riff(unknownEncoding)},
+    };
+
+    // The disk driver announces itself when the device opens; only the game's own steps are watched.
+    SoundPlayer player;
+    std::vector<Sound> sounds;
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases)
+        sounds.push_back(player.prepare(c.bytes));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(player.openDevice());
+    ::testing::internal::CaptureStderr();
+    for (const Sound& sound : sounds)
+        player.play(sound);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    finish(player);
+
+    const Samples recorded = recording();
+    EXPECT_TRUE(std::all_of(recorded.begin(), recorded.end(), [](std::int16_t s) { return s == 0; }));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(sounds[i].isNone()) << cases[i].what;
+}
+
+TEST_F(SoundPlayerTest, withoutADeviceEverySoundIsSilentAndPlayingPrintsNothing)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SoundPlayer player;
+    const Sound sound = player.prepare(knock());
+    EXPECT_FALSE(sound.isNone());
+    EXPECT_FALSE(player.openDevice());
+    EXPECT_FALSE(player.isOpen());
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i)
+        player.play(sound);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace

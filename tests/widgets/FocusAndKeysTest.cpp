@@ -1,0 +1,120 @@
+#include "CanvasWidget.h"
+#include "LinkLabel.h"
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <array>
+
+namespace {
+
+using FocusAndKeys = LoadedWindow;
+
+TEST_F(FocusAndKeys, onlyTheCanvasCanTakeTheFocusAndItHasItOnceTheWindowIsShown)
+{
+    EXPECT_EQ(createdCalls, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvasWidget()->hasFocus(); }));
+    EXPECT_EQ(QApplication::focusWidget(), canvasWidget());
+    for (QWidget* widget : game().window()->findChildren<QWidget*>()) {
+        if (widget != canvasWidget()) {
+            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(game().window()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(FocusAndKeys, tabAndShiftTabLeaveTheFocusOnTheCanvasAndTypeNothing)
+{
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(windowHandle(), Qt::Key_Tab, modifiers);
+        EXPECT_TRUE(canvasWidget()->hasFocus());
+    }
+    QTest::keyClick(windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+    EXPECT_TRUE(charInputs.empty());
+}
+
+TEST_F(FocusAndKeys, aClickOnTheCanvasGivesItTheFocus)
+{
+    canvasWidget()->clearFocus();
+    ASSERT_FALSE(canvasWidget()->hasFocus());
+    QTest::mouseClick(canvasWidget(), Qt::LeftButton, {}, QPoint(344, 248));
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+}
+
+TEST_F(FocusAndKeys, clicksOnTheLabelAndTheLinkLeaveTheFocusOnTheCanvas)
+{
+    auto* label = game().window()->findChild<QLabel*>(QStringLiteral("instructionsLabel"));
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+    QTest::mouseClick(game().homeLink(), Qt::LeftButton, {}, QPoint(100, 8));
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+}
+
+TEST_F(FocusAndKeys, theCanvasHasTheFocusAgainWhenTheWindowIsActivatedAgain)
+{
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(canvasWidget()->hasFocus());
+
+    game().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(game().window()));
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+    QTest::keyClick(windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(charInputs, std::vector<int>{32});
+}
+
+TEST_F(FocusAndKeys, escClosesTheWindowAndTypesNothing)
+{
+    QTest::keyClick(windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(game().isOpen());
+    EXPECT_FALSE(game().window()->isVisible());
+    EXPECT_TRUE(charInputs.empty());
+}
+
+TEST_F(FocusAndKeys, enterAndF1DoNothingAtWindowLevel)
+{
+    QTest::keyClick(windowHandle(), Qt::Key_Return);
+    QTest::keyClick(windowHandle(), Qt::Key_Enter);
+    QTest::keyClick(windowHandle(), Qt::Key_F1);
+    EXPECT_TRUE(game().isOpen());
+    EXPECT_TRUE(game().window()->isVisible());
+    EXPECT_TRUE(canvasWidget()->hasFocus());
+}
+
+TEST_F(FocusAndKeys, everyTypedCharacterRaisesOneCharInputAndOtherKeysNone)
+{
+    for (char key : {'a', ' ', 'Z', '1', '.'})
+        QTest::keyClick(windowHandle(), key);
+    EXPECT_EQ(charInputs, (std::vector<int>{'a', ' ', 'Z', '1', '.'}));
+
+    charInputs.clear();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift, Qt::Key_F1, Qt::Key_Home})
+        QTest::keyClick(windowHandle(), key);
+    EXPECT_TRUE(charInputs.empty());
+}
+
+TEST_F(FocusAndKeys, aHeldKeyRaisesOneCharInputPerRepeatAndAHeldArrowNone)
+{
+    // A press, three auto-repeats and the release, as the keyboard sends them for a held key.
+    const auto hold = [this](Qt::Key key, const QString& text) {
+        QTest::simulateEvent(windowHandle(), true, key, {}, text, false);
+        for (int i = 0; i < 3; ++i)
+            QTest::simulateEvent(windowHandle(), true, key, {}, text, true);
+        QTest::simulateEvent(windowHandle(), false, key, {}, text, false);
+    };
+    hold(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(charInputs, (std::vector<int>{32, 32, 32, 32}));
+    charInputs.clear();
+    hold(Qt::Key_Left, {});
+    EXPECT_TRUE(charInputs.empty());
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "Platform.h"
+#include "WindowTestSupport.h"
+
+#include <QDesktopServices>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+Platform* s_platform = nullptr;
+
+} // namespace
+
+Platform& testPlatform()
+{
+    return *s_platform;
+}
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The window opens its sound device once it is shown; these tests want no sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Platform platform(argc, argv);
+    platform.start();
+    s_platform = &platform;
+    // Each test closes its window; that must not end the application for the tests that follow.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &OpenedAddresses::instance(), "open");
+    ::testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    return status;
+}
