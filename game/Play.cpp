@@ -87,10 +87,19 @@ void onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId)
     } else {
         // The paddle was steered into the ball: the ball is carried along by the paddle's own
         // displacement, so it stands where it stood relative to the paddle before the contact and
-        // is never left inside it.
+        // is never left inside it. A ball that the paddle would push into a side wall has no room
+        // there: it is lifted onto the paddle instead, and bounces off its top. Pushed past the
+        // wall, it would stick between wall and paddle, and could drop out of the field without
+        // ever crossing the bottom edge alone, which would leave the game waiting for ever.
         const int dx = canvas().spriteLeft(hitSprite) - leftBefore;
         const int dy = canvas().spriteTop(hitSprite) - topBefore;
-        canvas().moveSpriteTo(ball, canvas().spriteLeft(ball) + dx, canvas().spriteTop(ball) + dy, true);
+        int left = canvas().spriteLeft(ball) + dx;
+        int top = canvas().spriteTop(ball) + dy;
+        if (left < 0 || left + canvas().spriteWidth(ball) > canvas().width()) {
+            left = canvas().spriteLeft(ball);
+            top = canvas().spriteTop(hitSprite) - canvas().spriteHeight(ball);
+        }
+        canvas().moveSpriteTo(ball, left, top, true);
     }
 
     // Side contact when the ball lies wholly left or right of the other sprite, top-or-bottom
