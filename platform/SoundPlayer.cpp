@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,13 @@ constexpr int initialChannels = 8;
 bool looksLikeWave(std::span<const std::uint8_t> data)
 {
     return data.size() > 44 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0;
+}
+
+// Without a device the game goes on in silence; one line tells why there is no sound.
+void reportNoDevice()
+{
+    std::fprintf(stderr, "zelvor-blocks: no sound device, playing without sound (%s)\n", SDL_GetError());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -37,9 +45,12 @@ bool SoundPlayer::openDevice()
 {
     if (m_open)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportNoDevice();
         return false;
+    }
     if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
+        reportNoDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -21,7 +21,8 @@ public:
 
     // Keeps the WAVE for the device; gives no sound for data that is not a RIFF WAVE.
     Sound prepare(std::span<const std::uint8_t> wave);
-    // Opens the audio device and decodes every prepared sound. Returns whether a device is open.
+    // Opens the audio device and decodes every prepared sound. Returns whether a device is open; without
+    // one it says so in a single line on standard error.
     bool openDevice();
     void closeDevice();
     bool isOpen() const { return m_open; }

@@ -219,14 +219,18 @@ TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
         EXPECT_TRUE(sounds[i].isNone()) << cases[i].what;
 }
 
-TEST_F(SoundPlayerTest, withoutADeviceEverySoundIsSilentAndPlayingPrintsNothing)
+TEST_F(SoundPlayerTest, withoutADeviceSaysSoInOneLineAndThenPlaysSilently)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SoundPlayer player;
     const Sound sound = player.prepare(knock());
     EXPECT_FALSE(sound.isNone());
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(player.openDevice());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(player.isOpen());
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_TRUE(printed.ends_with('\n')) << printed;
 
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 20; ++i)
