@@ -1,0 +1,49 @@
+#include "GameFixture.h"
+
+namespace {
+
+// Holds the arrow that brings the paddle's middle under the ball's, and neither when it is there.
+void steerUnderTheBall(FakeHost& host, const SpriteCanvas& canvas, SpriteId paddle, SpriteId ball)
+{
+    const int ballMiddle = canvas.spriteLeft(ball) + canvas.spriteWidth(ball) / 2;
+    const int paddleMiddle = canvas.spriteLeft(paddle) + canvas.spriteWidth(paddle) / 2;
+    host.keys.releaseAll();
+    if (ballMiddle < paddleMiddle - 4)
+        host.keys.press(VirtualKey::left);
+    else if (ballMiddle > paddleMiddle + 4)
+        host.keys.press(VirtualKey::right);
+}
+
+int blocksLeft(const SpriteCanvas& canvas)
+{
+    return static_cast<int>(canvas.sprites().size()) - 2;
+}
+
+} // namespace
+
+TEST_F(GameTest, aBotThatKeepsThePaddleUnderTheBallClearsAllFiftyBlocks)
+{
+    // The first run's launch heading is always the same, so the game is too: it takes about 15,500
+    // ticks. The bound leaves room for changes to the bounces without letting a stuck ball pass.
+    constexpr int maxTicks = 40000;
+    constexpr int ticksAfterTheLastBlock = 4000;
+    launch();
+    int tick = 0;
+    int clearedAt = 0;
+    for (; tick < maxTicks && (clearedAt == 0 || tick < clearedAt + ticksAfterTheLastBlock); ++tick) {
+        steerUnderTheBall(host, canvas(), paddle(), ball());
+        host.tick();
+        ASSERT_FALSE(ballOverlapsPaddle()) << "after tick " << tick;
+        ASSERT_TRUE(host.messageBoxes.empty()) << "the bot lost the ball at tick " << tick;
+        if (clearedAt == 0 && blocksLeft(canvas()) == 0) {
+            clearedAt = tick;
+            host.events.clear();
+        }
+    }
+    ASSERT_NE(clearedAt, 0) << blocksLeft(canvas()) << " blocks left after " << maxTicks << " ticks";
+    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+    // With the board empty the ball goes on bouncing between the paddle and the walls.
+    EXPECT_FALSE(host.events.ofKind(EventKind::SpriteCollision).empty());
+    EXPECT_FALSE(host.events.ofKind(EventKind::BoundaryCollision).empty());
+    EXPECT_EQ(state().ballLaunched, 1);
+}
