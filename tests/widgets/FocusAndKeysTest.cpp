@@ -1,6 +1,7 @@
 #include "CanvasWidget.h"
 #include "LinkLabel.h"
 #include "MainWindow.h"
+#include "Platform.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -115,6 +116,24 @@ TEST_F(FocusAndKeys, aHeldKeyRaisesOneCharInputPerRepeatAndAHeldArrowNone)
     charInputs.clear();
     hold(Qt::Key_Left, {});
     EXPECT_TRUE(charInputs.empty());
+}
+
+TEST_F(FocusAndKeys, heldKeysFollowPressAndReleaseAndAreLetGoWhenTheProgramLosesTheFocus)
+{
+    constexpr int left = 37;
+    constexpr int right = 39;
+    const HeldKeys& keys = testPlatform().keys();
+    QTest::keyPress(windowHandle(), Qt::Key_Left);
+    EXPECT_TRUE(keys.isDown(left));
+    QTest::keyRelease(windowHandle(), Qt::Key_Left);
+    EXPECT_FALSE(keys.isDown(left));
+
+    // A key still held when the program loses the focus would never see its release. The offscreen
+    // display has no other program to switch to, so the test announces the switch as the desktop would.
+    QTest::keyPress(windowHandle(), Qt::Key_Right);
+    ASSERT_TRUE(keys.isDown(right));
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(keys.isDown(right));
 }
 
 } // namespace
