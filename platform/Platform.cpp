@@ -72,6 +72,8 @@ bool hasDisplay()
 
 void Platform::start()
 {
+    if (m_application)
+        return;
     qInstallMessageHandler(quietMessages);
     if (!hasDisplay())
         endWithoutDisplay();

@@ -1,0 +1,63 @@
+#include "QtHost.h"
+
+#include "MessageBox.h"
+
+namespace {
+
+std::string_view controlName(Control control)
+{
+    switch (control) {
+    case Control::MainWindow: return "mainWindow";
+    case Control::HomeLink: return "homeLink";
+    case Control::InstructionsLabel: return "instructionsLabel";
+    case Control::PaddleTemplate: return "paddleTemplate";
+    case Control::BlockTemplate: return "blockTemplate";
+    case Control::BallTemplate: return "ballTemplate";
+    case Control::Canvas: return "canvas";
+    }
+    return {};
+}
+
+} // namespace
+
+void QtHost::initPlatform()
+{
+    m_platform.start();
+    m_window = std::make_unique<GameWindow>(m_platform);
+}
+
+void QtHost::runEventLoop()
+{
+    if (m_window->isOpen())
+        m_platform.runEventLoop();
+}
+
+int QtHost::controlLeft(Control control) const
+{
+    return m_window->controlLeft(controlName(control));
+}
+
+int QtHost::controlTop(Control control) const
+{
+    return m_window->controlTop(controlName(control));
+}
+
+int QtHost::controlWidth(Control control) const
+{
+    return m_window->controlWidth(controlName(control));
+}
+
+int QtHost::controlHeight(Control control) const
+{
+    return m_window->controlHeight(controlName(control));
+}
+
+int QtHost::showMessageBox(std::string_view text, int flags, std::string_view title)
+{
+    return ::showMessageBox(text, flags, title);
+}
+
+const SpriteTemplate& QtHost::spriteTemplate(Control control) const
+{
+    return m_window->spriteTemplate(controlName(control));
+}

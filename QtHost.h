@@ -1,0 +1,36 @@
+#pragma once
+
+#include "GameWindow.h"
+#include "Host.h"
+#include "Platform.h"
+
+#include <memory>
+
+// The Qt desktop of ui/ and platform/ as the host the game asks for.
+class QtHost : public Host {
+public:
+    explicit QtHost(Platform& platform)
+        : m_platform(platform)
+    {
+    }
+
+    void initPlatform() override;
+    void setEndHook(void (*hook)()) override { m_platform.setEndHook(hook); }
+    void loadWindow(std::span<const NamedHandler> handlers) override { m_window->load(handlers); }
+    void runEventLoop() override;
+
+    int controlLeft(Control control) const override;
+    int controlTop(Control control) const override;
+    int controlWidth(Control control) const override;
+    int controlHeight(Control control) const override;
+    int showMessageBox(std::string_view text, int flags, std::string_view title) override;
+
+    SpriteCanvas& canvas() override { return m_window->canvas(); }
+    const SpriteTemplate& spriteTemplate(Control control) const override;
+
+    GameWindow& window() { return *m_window; }
+
+private:
+    Platform& m_platform;
+    std::unique_ptr<GameWindow> m_window;
+};
