@@ -58,6 +58,8 @@ struct Sprite {
     Animation animation;
     std::optional<ForwardMotion> motion;
     SpriteId lastHitId = 0;
+    // Its SpriteDestroying has been raised; it goes as soon as the handler returns.
+    bool destroying = false;
 
     int layer() const { return settings.layer; }
     int type() const { return settings.type; }

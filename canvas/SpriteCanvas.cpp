@@ -62,13 +62,14 @@ SpriteId SpriteCanvas::createSprite(const SpriteTemplate& spriteTemplate, int le
 
 void SpriteCanvas::destroySprite(SpriteId id)
 {
-    if (!exists(id))
+    // A handler of SpriteDestroying that destroys the same sprite again is told nothing twice.
+    Sprite* doomed = find(id);
+    if (!doomed || doomed->destroying)
         return;
+    doomed->destroying = true;
     if (!m_shutDown)
         m_listener->spriteDestroying(id);
     const int index = indexOf(id);
-    if (index < 0)
-        return; // The handler destroyed it already.
     Sprite sprite = std::move(m_sprites[static_cast<std::size_t>(index)]);
     m_sprites.erase(m_sprites.begin() + index);
     m_index.erase(id);
@@ -80,8 +81,12 @@ void SpriteCanvas::destroySprite(SpriteId id)
 
 void SpriteCanvas::destroyAllSprites()
 {
-    while (!m_sprites.empty())
-        destroySprite(m_sprites.front().id);
+    // Sprites already on their way out are left to the destroySprite that is taking them.
+    const auto next = [this] {
+        return std::find_if(m_sprites.begin(), m_sprites.end(), [](const Sprite& sprite) { return !sprite.destroying; });
+    };
+    for (auto sprite = next(); sprite != m_sprites.end(); sprite = next())
+        destroySprite(sprite->id);
 }
 
 int SpriteCanvas::spriteLeft(SpriteId id) const
