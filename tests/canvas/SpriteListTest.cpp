@@ -127,6 +127,25 @@ TEST(SpriteList, aHandlerMayDestroyOrCreateSpritesWhileAllAreBeingDestroyed)
                            CanvasEvent::destroying(4), CanvasEvent::destroying(5)}));
 }
 
+TEST(SpriteList, aSpriteDestroyedAgainFromItsOwnDestroyingHandlerIsReportedOnce)
+{
+    TestCanvas test;
+    for (int i = 0; i < 3; ++i)
+        test.canvas.createSprite(blockTemplate(), 10, 10 + 20 * i);
+    test.listener.onEvent = [&](const CanvasEvent& event) {
+        if (event.sprite != 1)
+            return;
+        test.canvas.destroySprite(1);
+        test.canvas.destroyAllSprites();
+    };
+
+    test.canvas.destroySprite(1);
+    EXPECT_EQ(test.listener.all(),
+              (std::vector{CanvasEvent::destroying(1), CanvasEvent::destroying(2), CanvasEvent::destroying(3)}));
+    EXPECT_TRUE(test.canvas.sprites().empty());
+    EXPECT_EQ(test.sound.count(TestSound::knock), 3);
+}
+
 TEST(SpriteList, idsThatNameNoSpriteReadZeroAndChangeNothing)
 {
     TestCanvas test;
