@@ -24,7 +24,7 @@ std::vector<SpriteTemplate> fuzzTemplates()
         templates.push_back(templateFromPicture(picture, settings));
         return templates.back();
     };
-    add(pictureFromRows({"##", "##"}), 0, 0, true);
+    add(pictureFromRows({"####", "####", "####"}), 0, 0, true);
     add(pictureFromRows({".#.", "###", ".#."}), 0, 1, true);
     add(pictureFromRows({"####", "#..#", "####"}), 1, 0, true).settings.rotateFollow = true;
     add(pictureFromRows({"#"}), -1, 2, true).destroySound = TestSound::knock;
@@ -73,7 +73,7 @@ private:
     SpriteId create()
     {
         const SpriteTemplate& chosen = m_templates[static_cast<std::size_t>(pick(static_cast<int>(m_templates.size())))];
-        const SpriteId id = m_test.canvas.createSprite(chosen, between(-10, 130), between(-10, 90), pick(10) != 0);
+        const SpriteId id = m_test.canvas.createSprite(chosen, between(-10, 70), between(-10, 50), pick(10) != 0);
         EXPECT_EQ(id, m_lastCreated + 1) << where();
         m_lastCreated = id;
         m_alive.insert(id);
@@ -87,16 +87,18 @@ private:
         options.maxTime = pick(3) == 0 ? between(1, 200) : 0;
         options.stopOnSpriteHit = pick(2) == 0;
         options.edgeStopMode = between(0, 3);
-        options.destroyOnStop = pick(4) == 0;
+        options.destroyOnStop = pick(10) == 0;
         m_test.canvas.startAutoForward(id, between(-1, 6), between(0, 20), options);
     }
 
     void operate()
     {
         SpriteCanvas& canvas = m_test.canvas;
-        switch (pick(14)) {
+        switch (pick(16)) {
         case 0:
         case 1:
+        case 11:
+        case 12:
             create();
             break;
         case 2:
@@ -106,9 +108,14 @@ private:
             if (pick(10) == 0)
                 canvas.destroyAllSprites();
             break;
-        case 4:
-            canvas.moveSpriteTo(someId(), between(-10, 130), between(-10, 90), pick(3) != 0);
+        case 4: {
+            // Often onto another sprite, so that overlaps are common.
+            const SpriteId target = someId();
+            const int left = pick(2) ? canvas.spriteLeft(target) + between(-3, 3) : between(-10, 70);
+            const int top = pick(2) ? canvas.spriteTop(target) + between(-3, 3) : between(-10, 50);
+            canvas.moveSpriteTo(someId(), left, top, pick(3) != 0);
             break;
+        }
         case 5:
             canvas.setSpriteHeading(someId(), between(-720, 720));
             break;
@@ -118,6 +125,9 @@ private:
             break;
         case 8:
             canvas.stopAutoForward(someId());
+            break;
+        case 13:
+            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), true);
             break;
         case 9: {
             const std::array keys{0, VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right};
@@ -166,27 +176,32 @@ private:
         if (m_depth >= 3)
             return;
         ++m_depth;
-        switch (pick(24)) {
+        switch (pick(40)) {
         case 0:
+        case 1:
             canvas.destroySprite(event.sprite);
             break;
-        case 1:
+        case 2:
             canvas.destroySprite(someId());
             break;
-        case 2:
+        case 3:
+        case 4:
             create();
             break;
-        case 3:
-            if (pick(4) == 0)
-                canvas.destroyAllSprites();
-            break;
-        case 4:
-            startMotion(event.sprite);
-            break;
         case 5:
-            canvas.moveSpriteTo(someId(), between(-10, 130), between(-10, 90), true);
+            // As the game does at game over, from inside an edge or collision event.
+            if (event.kind == EventKind::BoundaryCollision || event.kind == EventKind::SpriteCollision) {
+                canvas.destroyAllSprites();
+                create();
+            }
             break;
         case 6:
+            startMotion(event.sprite);
+            break;
+        case 7:
+            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), true);
+            break;
+        case 8:
             tickAfter(between(0, 50)); // arrives while this tick waits: skipped
             break;
         default:
@@ -247,7 +262,7 @@ private:
 
     std::mt19937 m_random;
     std::vector<SpriteTemplate> m_templates;
-    TestCanvas m_test{120, 80};
+    TestCanvas m_test{60, 40};
     std::set<SpriteId> m_alive;
     std::vector<SpriteId> m_destroying;
     SpriteId m_lastCreated = 0;
