@@ -1,0 +1,108 @@
+#include "GameSession.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+// Where the pointer waits between tests: on the bare desktop, far from where the game's window opens.
+constexpr int parkedPointerX = 4;
+constexpr int parkedPointerY = 4;
+constexpr int paddleStartLeft = 308;
+
+bool hasVariable(const ProcessRunner::Environment& environment, const std::string& name)
+{
+    return std::ranges::any_of(environment, [&](const auto& variable) { return variable.first == name; });
+}
+
+} // namespace
+
+void GameTest::SetUp()
+{
+    if (!XHarness::displayAvailable())
+        GTEST_SKIP() << "DISPLAY is not set; the end-to-end tests need an X server";
+    m_harness.emplace();
+    x().movePointer(parkedPointerX, parkedPointerY);
+}
+
+Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
+{
+    ProcessRunner::Environment environment = extraEnv;
+    if (!hasVariable(environment, "SDL_AUDIODRIVER"))
+        environment.emplace_back("SDL_AUDIODRIVER", "dummy");
+    if (!hasVariable(environment, "ZELVOR_TRACE_END_HOOK"))
+        environment.emplace_back("ZELVOR_TRACE_END_HOOK", "1");
+    Game game;
+    game.pid = x().launch(ZELVOR_BINARY, {}, environment);
+    game.window = x().waitForClientWindow(game.pid, patience);
+    if (game.window == NoWindow) {
+        ADD_FAILURE() << "the game showed no window; it said: " << x().capturedStderr(game.pid);
+        return game;
+    }
+    const bool ready = XHarness::waitUntil(
+        [&] {
+            return x().activeWindow() == game.window && paddleLeft(canvas(game)) == paddleStartLeft;
+        },
+        patience);
+    EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
+    return game;
+}
+
+std::optional<Point> GameTest::launchBall(const Game& game)
+{
+    x().tapKey(' ');
+    std::optional<Point> seen;
+    XHarness::waitUntil([&] { return (seen = ballCentre(canvas(game))).has_value(); }, patience, 2ms);
+    return seen;
+}
+
+Window GameTest::waitForMessageBox(const Game& game)
+{
+    Window box = NoWindow;
+    XHarness::waitUntil(
+        [&] {
+            for (Window window : x().clientWindows(game.pid)) {
+                if (window != game.window && x().isViewable(window)) {
+                    box = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        patience);
+    return box;
+}
+
+std::optional<int> GameTest::exitStatus(const Game& game)
+{
+    return x().waitForExit(game.pid, patience, ProcessRunner::OnTimeout::Terminate);
+}
+
+void GameTest::keepPicture(const Game& game, const std::string& name)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = temporaryPath(std::string(test->test_suite_name()) + "." + test->name() + "-" + name +
+                                           ".ppm");
+    try {
+        if (canvas(game).savePpm(path))
+            std::cerr << "picture of the canvas: " << path << "\n";
+    } catch (const std::exception&) {
+    }
+}
+
+std::string temporaryPath(const std::string& name)
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("zelvor-e2e-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return (folder / name).string();
+}
+
+} // namespace e2e

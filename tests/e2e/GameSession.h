@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BoardReading.h"
+#include "XHarness.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+// The real game on the test's X server: each test starts its own copy, silent unless it asks for sound, and
+// finds it by its process id. Whatever a test leaves running is ended with the harness.
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+struct Game {
+    pid_t pid = 0;
+    Window window = NoWindow;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    static constexpr auto patience = std::chrono::seconds(10);
+
+    void SetUp() override;
+
+    XHarness& x() { return *m_harness; }
+
+    // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise, and
+    // waits until its window is active, framed where it belongs and shows the board.
+    Game startGame(const ProcessRunner::Environment& extraEnv = {});
+    Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }
+    // Types a space and waits until the ball shows; gives where it was first seen.
+    std::optional<Point> launchBall(const Game& game);
+    // The second managed window of the game: the message box, once it is on the screen.
+    Window waitForMessageBox(const Game& game);
+    // Waits for the exit and gives the status, or nothing after `patience`.
+    std::optional<int> exitStatus(const Game& game);
+    // Keeps a grab of the canvas next to the test's output, for a failure that needs a picture.
+    void keepPicture(const Game& game, const std::string& name);
+
+private:
+    std::optional<XHarness> m_harness;
+};
+
+// A path in a folder of this run of the tests under the system's temporary folder; failure pictures stay there.
+std::string temporaryPath(const std::string& name);
+
+} // namespace e2e

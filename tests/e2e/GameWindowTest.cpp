@@ -1,0 +1,108 @@
+#include "GameSession.h"
+#include "WindowManagerRequests.h"
+
+#include <QImage>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cstdlib>
+
+namespace e2e {
+namespace {
+
+constexpr int clientWidth = 689;
+constexpr int clientHeight = 514;
+constexpr const char* title = "Zelvor打方块小游戏-小游戏交流地址zelvor.example";
+
+// The icon as the game ships it, straight alpha, row by row.
+Image shippedIcon(int size)
+{
+    const QImage image = QImage(QStringLiteral(ZELVOR_ASSETS "/icon-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    Image icon{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        icon.pixels.insert(icon.pixels.end(), row, row + image.width());
+    }
+    return icon;
+}
+
+using GameWindowTest = GameTest;
+
+TEST_F(GameWindowTest, opensCentredWithItsTitleAndAFixedClientArea)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+
+    EXPECT_EQ(x().title(game.window), title);
+    const Rect client = x().clientRect(game.window);
+    EXPECT_EQ(client.width, clientWidth);
+    EXPECT_EQ(client.height, clientHeight);
+    EXPECT_TRUE(x().windowAllowsResize(game.window));
+
+    // The window centres itself once the window manager has framed it.
+    const Rect screen = x().screenRect();
+    const auto offCentre = [&] {
+        const Rect frame = x().frameRect(game.window);
+        return std::max(std::abs(frame.x - (screen.width - frame.width) / 2),
+                        std::abs(frame.y - (screen.height - frame.height) / 2));
+    };
+    XHarness::waitUntil([&] { return offCentre() <= 1; }, patience);
+    EXPECT_LE(offCentre(), 1) << "frame " << x().frameRect(game.window).x << "," << x().frameRect(game.window).y
+                              << " " << x().frameRect(game.window).width << "x"
+                              << x().frameRect(game.window).height << " on a " << screen.width << "x"
+                              << screen.height << " screen";
+}
+
+TEST_F(GameWindowTest, refusesToStayMaximised)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+    EXPECT_EQ(motifHintsOfferMaximize(x(), game.window), false);
+
+    const Rect before = x().frameRect(game.window);
+    const auto maximised = [&] {
+        const std::vector<std::string> state = x().windowState(game.window);
+        return std::ranges::count(state, "_NET_WM_STATE_MAXIMIZED_VERT") +
+                   std::ranges::count(state, "_NET_WM_STATE_MAXIMIZED_HORZ") >
+               0;
+    };
+    PropertyWatch watch(x(), game.window, "_NET_WM_STATE");
+    requestMaximize(x(), game.window);
+    // A window manager that honours the hints ignores the request; one that does not maximises the window,
+    // which then asks to be restored.
+    if (XHarness::waitUntil([&] { return watch.changes() > 0; }, 2s)) {
+        XHarness::waitUntil(
+            [&] {
+                const Rect client = x().clientRect(game.window);
+                return !maximised() && client.width == clientWidth && client.height == clientHeight;
+            },
+            patience);
+    }
+    EXPECT_FALSE(maximised());
+    EXPECT_EQ(x().clientRect(game.window).width, clientWidth);
+    EXPECT_EQ(x().clientRect(game.window).height, clientHeight);
+    EXPECT_EQ(x().frameRect(game.window), before);
+    EXPECT_EQ(paddleLeft(canvas(game)), 308) << "the board is drawn where it was";
+}
+
+TEST_F(GameWindowTest, showsTheGamesOwnIcon)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+
+    const std::vector<Image> icons = x().icons(game.window);
+    ASSERT_FALSE(icons.empty());
+    std::vector<int> sizes;
+    for (const Image& icon : icons) {
+        SCOPED_TRACE(icon.width);
+        sizes.push_back(icon.width);
+        EXPECT_EQ(icon.width, icon.height);
+        const Image shipped = shippedIcon(icon.width);
+        ASSERT_EQ(shipped.width, icon.width) << "the window shows an icon the game does not ship";
+        EXPECT_EQ(icon.pixels, shipped.pixels);
+    }
+    std::ranges::sort(sizes);
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128}));
+}
+
+} // namespace
+} // namespace e2e
