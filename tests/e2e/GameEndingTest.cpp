@@ -1,0 +1,60 @@
+#include "GameSession.h"
+
+#include <X11/keysym.h>
+#include <functional>
+
+namespace e2e {
+namespace {
+
+constexpr const char* endHookLine = "zelvor-blocks: end hook ran\n";
+
+using GameEndingTest = GameTest;
+
+TEST_F(GameEndingTest, everyWayOfClosingEndsWithStatusZeroAndTheEndHookOnce)
+{
+    struct Case {
+        const char* how;
+        bool ballInFlight;
+        std::function<void(XHarness&, Window)> close;
+    };
+    const auto escape = [](XHarness& h, Window) { h.tapKey(XK_Escape); };
+    const auto altF4 = [](XHarness& h, Window) { h.tapKeyCombo({XK_Alt_L, XK_F4}); };
+    const auto closeBox = [](XHarness& h, Window w) { h.requestClose(w); };
+    const std::vector<Case> cases{
+        {"Esc", false, escape},
+        {"Alt+F4", false, altF4},
+        {"the close box", false, closeBox},
+        {"Esc while the ball flies", true, escape},
+        {"Alt+F4 while the ball flies", true, altF4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.how);
+        const Game game = startGame();
+        ASSERT_NE(game.window, NoWindow);
+        if (test.ballInFlight)
+            ASSERT_TRUE(launchBall(game).has_value());
+
+        test.close(x(), game.window);
+        EXPECT_EQ(exitStatus(game), 0);
+        // Nothing but the traced end hook: a normal run prints nothing.
+        EXPECT_EQ(x().capturedStderr(game.pid), endHookLine);
+        EXPECT_EQ(x().capturedStdout(game.pid), "");
+    }
+}
+
+TEST(GameWithoutDisplay, saysSoOnStandardErrorAndEndsWithStatus255)
+{
+    ProcessRunner runner;
+    const pid_t pid = runner.launch("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                            "ZELVOR_TRACE_END_HOOK=1", "SDL_AUDIODRIVER=dummy", ZELVOR_BINARY});
+
+    EXPECT_EQ(runner.waitForExit(pid, std::chrono::seconds(10), ProcessRunner::OnTimeout::Terminate), 255);
+    const std::string said = runner.capturedStderr(pid);
+    EXPECT_NE(said.find("运行时出错!"), std::string::npos) << said;
+    EXPECT_NE(said.find("错误信息：载入启动窗口失败"), std::string::npos) << said;
+    EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+    EXPECT_EQ(said.find("end hook"), std::string::npos) << "a fatal error must not run the end hook";
+}
+
+} // namespace
+} // namespace e2e
