@@ -1,5 +1,6 @@
 #include "QtHost.h"
 
+#include "MainWindow.h"
 #include "MessageBox.h"
 
 namespace {
@@ -24,6 +25,7 @@ void QtHost::initPlatform()
 {
     m_platform.start();
     m_window = std::make_unique<GameWindow>(m_platform);
+    m_platform.setOnTerminationRequest([this] { m_window->close(); });
 }
 
 void QtHost::runEventLoop()

@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +53,15 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// A signal only writes a byte into this pipe; the event loop reads it and closes the window.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(g_signalPipe[1], &byte, 1);
+}
+
 } // namespace
 
 void showFatalErrorBox(const std::string& caption, const std::string& text)
@@ -80,6 +93,29 @@ void Platform::start()
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);
+    watchTerminationSignals();
+}
+
+void Platform::watchTerminationSignals()
+{
+    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, m_application.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, m_application.get(), [this] {
+        char bytes[16];
+        while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (m_onTerminationRequest)
+            m_onTerminationRequest();
+        else
+            QApplication::closeAllWindows();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 Platform::~Platform()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 // The desktop under the game: the application object and its event loop, the end-of-program hook,
@@ -25,6 +26,8 @@ public:
     // Makes the application object on the calling thread, which becomes the user-interface thread.
     void start();
     void setEndHook(void (*hook)()) { m_endHook = hook; }
+    // What SIGTERM and SIGINT do: the program is asked to close as if by the window's close box.
+    void setOnTerminationRequest(std::function<void()> onRequest) { m_onTerminationRequest = std::move(onRequest); }
     // Runs until the last window is gone.
     void runEventLoop();
     // Ends the program normally: the end hook runs once, the sound device closes. Returns the status.
@@ -35,6 +38,8 @@ public:
     SoundPlayer& sound() { return m_sound; }
 
 private:
+    void watchTerminationSignals();
+
     int& m_argc;
     char** m_argv;
     std::unique_ptr<QApplication> m_application;
@@ -42,6 +47,7 @@ private:
     HeldKeys* m_keys = nullptr;
     SoundPlayer m_sound;
     void (*m_endHook)() = nullptr;
+    std::function<void()> m_onTerminationRequest;
     bool m_finished = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
@@ -22,6 +23,23 @@ void reportNoDevice()
 {
     std::fprintf(stderr, "zelvor-blocks: no sound device, playing without sound (%s)\n", SDL_GetError());
     std::fflush(stderr);
+}
+
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+// The ALSA library prints its own complaints straight to standard error when a machine has no
+// sound card. The sound library loads it at run time; if it is there, its messages are turned off
+// through the same shared copy, so a machine without sound stays quiet but for our one line.
+void quietenAlsa()
+{
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaMessage);
 }
 
 } // namespace
@@ -45,6 +63,7 @@ bool SoundPlayer::openDevice()
 {
     if (m_open)
         return true;
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reportNoDevice();
         return false;

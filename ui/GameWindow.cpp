@@ -124,6 +124,15 @@ bool GameWindow::isOpen() const
     return m_window && !m_window->isClosed();
 }
 
+void GameWindow::close()
+{
+    if (m_window)
+        m_window->close();
+    // A box open over the window ends too; the game's routine that opened it then returns into a
+    // canvas that raises no more events.
+    QApplication::closeAllWindows();
+}
+
 void GameWindow::createControls()
 {
     m_window = std::make_unique<MainWindow>();

@@ -32,6 +32,8 @@ public:
     // raises Created and then shows the window, active and with the canvas focused.
     void load(std::span<const NamedHandler> handlers);
     bool isOpen() const;
+    // Closes the window as its close box does, and any message box open over it.
+    void close();
 
     // The current place and size of a control relative to the client area; the description's
     // values for a control that does not exist.

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs the game the two ways a user would, into scratch folders: with cmake --install, and from
+# the Debian package that cpack builds. Checks the desktop files and starts the installed binary in
+# the test's X server. Arguments: the source folder and the build folder.
+set -euo pipefail
+source=$1
+build=$2
+scratch=$(mktemp -d)
+gamePid=""
+trap 'kill $gamePid 2>/dev/null || true; rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+echo "-- the metainfo is valid"
+appstreamcli validate --no-net "$source/desktop/example.zelvor.blocks.metainfo.xml"
+
+echo "-- cmake --install puts everything in its place"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for file in bin/zelvor-blocks share/applications/zelvor-blocks.desktop share/metainfo/example.zelvor.blocks.metainfo.xml; do
+    [ -f "$scratch/prefix/$file" ] || fail "missing $file"
+done
+for size in 16 32 48 64 128; do
+    icon="$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/zelvor-blocks.png"
+    [ -f "$icon" ] || fail "missing the ${size} px icon"
+done
+grep -q '^Categories=Game;ArcadeGame;$' "$scratch/prefix/share/applications/zelvor-blocks.desktop" || fail "desktop categories"
+grep -q '^Icon=zelvor-blocks$' "$scratch/prefix/share/applications/zelvor-blocks.desktop" || fail "desktop icon"
+
+echo "-- cpack builds a Debian package with the right dependencies"
+(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
+deb=$(ls "$scratch"/package/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "   Depends: $depends"
+for needed in libqt6widgets6 libsdl2-mixer libgif7 fonts-noto-cjk xdg-utils; do
+    [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed"
+done
+
+echo "-- the packaged binary starts, shows its window and ends cleanly on SIGTERM"
+dpkg-deb -x "$deb" "$scratch/root"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY to start the game on"
+SDL_AUDIODRIVER=dummy ZELVOR_TRACE_END_HOOK=1 "$scratch/root/usr/bin/zelvor-blocks" 2>"$scratch/stderr" &
+gamePid=$!
+# Whether a window with the game's title belongs to the started process.
+windowShown() {
+    local tree id
+    tree=$(xwininfo -root -tree 2>/dev/null) || return 1
+    for id in $(awk '/"Zelvor打方块小游戏-小游戏交流地址zelvor.example"/ { print $1 }' <<<"$tree"); do
+        [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *"= $gamePid" ]] && return 0
+    done
+    return 1
+}
+for _ in $(seq 200); do
+    windowShown && break
+    sleep 0.05
+done
+windowShown || fail "no window appeared"
+kill -TERM "$gamePid"
+status=0
+wait "$gamePid" || status=$?
+gamePid=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+[ "$(cat "$scratch/stderr")" = "zelvor-blocks: end hook ran" ] || fail "unexpected stderr: $(cat "$scratch/stderr")"
+echo "1 passed, 0 failed"
