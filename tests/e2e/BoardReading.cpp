@@ -6,7 +6,6 @@
 namespace e2e {
 namespace {
 
-constexpr int paddleMiddleRow = paddleTop + paddleHeight / 2;
 // A 20 x 20 disc shows about 300 pixels; a ball half hidden behind nothing still shows far more than this.
 constexpr int ballMinimumPixels = 40;
 // How far a block face may stray from its nominal colour: the face is mottled and compressed.
@@ -27,12 +26,11 @@ int Colour::distanceTo(const Colour& other) const
     return std::max({std::abs(red - other.red), std::abs(green - other.green), std::abs(blue - other.blue)});
 }
 
-std::optional<int> paddleLeft(const Image& canvas)
+std::optional<int> paddleLeft(const Image& canvas, int row)
 {
     for (int x = 0; x + paddleWidth <= canvas.width; ++x) {
-        if (Colour::of(canvas.at(x, paddleMiddleRow)) == paddleBorder &&
-            Colour::of(canvas.at(x + 1, paddleMiddleRow)) == paddleFace &&
-            Colour::of(canvas.at(x + paddleWidth - 1, paddleMiddleRow)) == paddleBorder) {
+        if (Colour::of(canvas.at(x, row)) == paddleBorder && Colour::of(canvas.at(x + 1, row)) == paddleFace &&
+            Colour::of(canvas.at(x + paddleWidth - 1, row)) == paddleBorder) {
             return x;
         }
     }

@@ -36,9 +36,11 @@ inline constexpr int blockColumns = 5;
 inline constexpr int blockRows = 10;
 inline constexpr Rect firstBlock{80, 88, 96, 16};
 
-// The left edge of the paddle, read from its border on the paddle's middle row; nothing when no paddle of
-// the right width stands there.
-std::optional<int> paddleLeft(const Image& canvas);
+inline constexpr int paddleMiddleRow = paddleTop + paddleHeight / 2;
+
+// The left edge of the paddle, read from its border on the paddle's middle row (row `row` of the image);
+// nothing when no paddle of the right width stands there.
+std::optional<int> paddleLeft(const Image& canvas, int row = paddleMiddleRow);
 // The blocks whose face still shows in the middle of their place, counted over the whole grid.
 int standingBlocks(const Image& canvas);
 bool blockStands(const Image& canvas, int row, int column);

@@ -1,0 +1,203 @@
+#include "GameSession.h"
+#include "Recording.h"
+
+#include <X11/keysym.h>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+namespace e2e {
+namespace {
+
+constexpr int paddleStartLeft = 308;
+constexpr int paddleStep = 8;
+// The ball's centre where it is made: the template's place plus half of the 20-pixel ball.
+constexpr Point ballStartCentre{338, 442};
+// The first launch of every run flies at 332 degrees, so it always knocks out the same block: the second
+// one of the lowest row.
+constexpr int firstLaunchHeading = 332 - 360;
+constexpr int firstHitRow = 9;
+constexpr int firstHitColumn = 1;
+
+// Degrees clockwise from straight up, as the game measures headings.
+double headingBetween(const Point& from, const Point& to)
+{
+    return std::atan2(to.x - from.x, from.y - to.y) * 180 / std::numbers::pi;
+}
+
+double distance(const Point& a, const Point& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+class GamePlayTest : public GameTest {
+protected:
+    // Only the paddle's middle row: quick enough to see every step of the paddle.
+    std::optional<int> paddleNow(const Game& game) { return paddleLeft(x().grab(game.window, {0, paddleMiddleRow, canvasArea.width, 1}), 0); }
+};
+
+TEST_F(GamePlayTest, spaceWithoutAClickLaunchesTheBallUpAndALittleToTheLeft)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+
+    const std::optional<Point> first = launchBall(game);
+    ASSERT_TRUE(first.has_value()) << "no ball after a space";
+    std::optional<Point> later;
+    ASSERT_TRUE(XHarness::waitUntil(
+        [&] {
+            later = ballCentre(canvas(game));
+            return later && distance(*first, *later) >= 60;
+        },
+        patience, 2ms));
+
+    EXPECT_LT(later->y, first->y);
+    EXPECT_LT(later->x, first->x);
+    EXPECT_NEAR(headingBetween(*first, *later), firstLaunchHeading, 2.5);
+    EXPECT_NEAR(headingBetween(ballStartCentre, *later), firstLaunchHeading, 2.5) << "the ball starts elsewhere";
+}
+
+TEST_F(GamePlayTest, heldArrowStepsThePaddleByEightUpToTheEdge)
+{
+    struct Case {
+        const char* key;
+        KeySym keysym;
+        int edgeLeft;
+    };
+    for (const Case& test : {Case{"right", XK_Right, 612}, Case{"left", XK_Left, 4}}) {
+        SCOPED_TRACE(test.key);
+        const Game game = startGame();
+        ASSERT_NE(game.window, NoWindow);
+        // The arrows steer once a ball is in play.
+        ASSERT_TRUE(launchBall(game).has_value());
+
+        std::vector<int> seen{paddleStartLeft};
+        x().keyDown(test.keysym);
+        const bool reached = XHarness::waitUntil(
+            [&] {
+                const std::optional<int> left = paddleNow(game);
+                if (left && *left != seen.back())
+                    seen.push_back(*left);
+                return left == test.edgeLeft;
+            },
+            patience, 1ms);
+        // Held on against the edge, it goes no further.
+        const bool wentPast =
+            XHarness::waitUntil([&] { return paddleNow(game) != test.edgeLeft; }, 150ms, 5ms);
+        x().keyUp(test.keysym);
+
+        EXPECT_TRUE(reached) << "the paddle stopped at " << seen.back();
+        EXPECT_FALSE(wentPast);
+        std::set<int> steps;
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_EQ((seen[i] - paddleStartLeft) % paddleStep, 0) << "at " << seen[i];
+            steps.insert(std::abs(seen[i] - seen[i - 1]));
+        }
+        EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
+        x().tapKey(XK_Escape);
+        EXPECT_EQ(exitStatus(game), 0);
+    }
+}
+
+TEST_F(GamePlayTest, spaceStillLaunchesAfterAnotherWindowHadTheFocus)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+    const pid_t other = x().launch("xmessage", {"-geometry", "+0+0", "-title", "somebody else", "hello"});
+    const Window otherWindow = x().waitForClientWindow(other, patience);
+    ASSERT_NE(otherWindow, NoWindow);
+
+    ASSERT_TRUE(x().activate(otherWindow));
+    ASSERT_TRUE(x().activate(game.window));
+    EXPECT_TRUE(launchBall(game).has_value()) << "the space went elsewhere";
+}
+
+TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+    ASSERT_TRUE(launchBall(game).has_value());
+
+    // The first ball comes down far left of the paddle, which stays where it is.
+    const Window box = waitForMessageBox(game);
+    ASSERT_NE(box, NoWindow) << "no game-over box";
+    EXPECT_EQ(x().title(box), "提示：");
+    ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
+
+    // While the box is open nothing moves, whatever the arrows say. The box stands over the middle of the
+    // field, so only the part below it is looked at.
+    constexpr Rect bottomStrip{0, 400, canvasArea.width, canvasArea.height - 400};
+    const Image frozen = x().grab(game.window, bottomStrip);
+    const std::optional<Point> fallen = ballCentre(frozen);
+    ASSERT_TRUE(fallen.has_value());
+    EXPECT_GT(bottomStrip.y + fallen->y, 470) << "the ball stopped before the bottom edge";
+    x().keyDown(XK_Left);
+    EXPECT_FALSE(
+        XHarness::waitUntil([&] { return x().grab(game.window, bottomStrip).pixels != frozen.pixels; }, 150ms));
+    x().keyUp(XK_Left);
+
+    x().tapKey(XK_Return);
+    EXPECT_TRUE(XHarness::waitUntil([&] { return !x().isViewable(box); }, patience)) << "the box stayed open";
+    EXPECT_TRUE(XHarness::waitUntil(
+        [&] {
+            const Image field = canvas(game);
+            return paddleLeft(field) == paddleStartLeft && standingBlocks(field) == 50 && ballPixelCount(field) == 0;
+        },
+        patience))
+        << "the board was not rebuilt";
+    EXPECT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == game.window; }, patience));
+    EXPECT_TRUE(launchBall(game).has_value()) << "the next space did not start a new game";
+}
+
+TEST_F(GamePlayTest, knockedOutBlockVanishesWithItsKnock)
+{
+    const std::string recordingPath = temporaryPath("knock.raw");
+    const Game game = startGame({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recordingPath}});
+    ASSERT_NE(game.window, NoWindow);
+    const auto recorded = [&] { return Recording::framesIn(recordingPath); };
+    ASSERT_TRUE(XHarness::waitUntil([&] { return recorded() >= Recording::frames(0.1); }, patience))
+        << "nothing is being recorded";
+
+    const std::size_t atLaunch = recorded();
+    ASSERT_TRUE(launchBall(game).has_value());
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < 50; }, patience));
+    const std::size_t atHit = recorded();
+    const Image afterHit = canvas(game);
+    EXPECT_EQ(standingBlocks(afterHit), 49);
+    EXPECT_FALSE(blockStands(afterHit, firstHitRow, firstHitColumn));
+
+    // Game over, and the board rebuilt: the blocks that the new board replaces knock as they go, all at once.
+    const Window box = waitForMessageBox(game);
+    ASSERT_NE(box, NoWindow);
+    ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
+    const std::size_t atGameOver = recorded();
+    x().tapKey(XK_Return);
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) == 50; }, patience));
+    const std::size_t atRebuild = recorded();
+    ASSERT_TRUE(XHarness::waitUntil([&] { return recorded() >= atRebuild + Recording::frames(0.5); }, patience));
+
+    const Recording sound(recordingPath);
+    // The driver hands the mix over in small blocks, so a sound lands in the file a little after it started.
+    const std::size_t latency = Recording::frames(0.25);
+    const std::size_t knockLength = Recording::frames(0.15);
+    EXPECT_EQ(sound.peak(0, atLaunch), 0) << "sound before anything was hit";
+    const std::optional<std::size_t> knock = sound.firstSoundAfter(atLaunch);
+    ASSERT_TRUE(knock.has_value()) << "the hit made no sound";
+    EXPECT_LE(*knock, atHit + latency) << "the knock came long after the block vanished";
+    EXPECT_GT(sound.peak(*knock, *knock + knockLength), 8000);
+    // The whole double knock, then silence until the board is rebuilt.
+    const std::optional<std::size_t> knockEnd = sound.lastSoundBefore(*knock + Recording::frames(0.3));
+    EXPECT_GE(*knockEnd - *knock, Recording::frames(0.13));
+    EXPECT_EQ(sound.peak(*knock + Recording::frames(0.3), atGameOver), 0);
+
+    const std::optional<std::size_t> burst = sound.firstSoundAfter(atGameOver);
+    ASSERT_TRUE(burst.has_value()) << "the rebuilt board made no sound";
+    EXPECT_LE(*burst, atRebuild + latency);
+    // Forty-nine knocks sounding together are many times as loud as one in the knock's quiet tail.
+    const double oneKnock = sound.level(*knock + Recording::frames(0.09), *knock + Recording::frames(0.14));
+    const double manyKnocks = sound.level(*burst + Recording::frames(0.09), *burst + Recording::frames(0.14));
+    EXPECT_GT(manyKnocks, 10 * oneKnock) << "one knock " << oneKnock << ", the rebuild " << manyKnocks;
+}
+
+} // namespace
+} // namespace e2e
