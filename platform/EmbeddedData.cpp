@@ -5,8 +5,28 @@
 #include <map>
 #include <string>
 
+namespace {
+
+std::map<std::string, std::vector<std::uint8_t>, std::less<>>& replacements()
+{
+    static std::map<std::string, std::vector<std::uint8_t>, std::less<>> replaced;
+    return replaced;
+}
+
+} // namespace
+
+void replaceEmbeddedData(std::string_view path, std::optional<std::vector<std::uint8_t>> bytes)
+{
+    if (bytes)
+        replacements()[std::string(path)] = std::move(*bytes);
+    else if (const auto found = replacements().find(path); found != replacements().end())
+        replacements().erase(found);
+}
+
 std::span<const std::uint8_t> embeddedData(std::string_view path)
 {
+    if (const auto replaced = replacements().find(path); replaced != replacements().end())
+        return replaced->second;
     // Resources are stored uncompressed, so their bytes are read in place; compressed ones are
     // unpacked once and kept.
     static std::map<std::string, QByteArray, std::less<>> unpacked;
@@ -24,5 +44,7 @@ std::span<const std::uint8_t> embeddedData(std::string_view path)
 
 bool hasEmbeddedData(std::string_view path)
 {
+    if (replacements().contains(path))
+        return true; // A replacement counts even when it is empty: the data is there, but damaged.
     return !embeddedData(path).empty();
 }

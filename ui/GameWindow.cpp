@@ -1,5 +1,6 @@
 #include "GameWindow.h"
 
+#include "Accessibility.h"
 #include "CanvasWidget.h"
 #include "Desktop.h"
 #include "EmbeddedData.h"
@@ -135,6 +136,7 @@ void GameWindow::close()
 
 void GameWindow::createControls()
 {
+    installAccessibleRoles();
     m_window = std::make_unique<MainWindow>();
     MainWindow* window = m_window.get();
     QPalette palette = window->palette();
@@ -191,8 +193,6 @@ void GameWindow::createControls()
         }
         widget->setObjectName(fromView(description.name));
         widget->setGeometry(description.left, description.top, description.width, description.height);
-        widget->setAccessibleName(widget->accessibleName().isEmpty() ? fromView(description.name)
-                                                                     : widget->accessibleName());
         widget->setVisible(description.visible);
         m_controls.emplace(std::string(description.name), widget);
     }

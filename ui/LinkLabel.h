@@ -20,6 +20,8 @@ public:
     bool isHovered() const { return m_hovered; }
     bool isVisited() const { return m_visited; }
     QColor textColour() const;
+    const QString& text() const { return m_text; }
+    const QString& address() const { return m_address; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -100,3 +100,31 @@ TEST_F(CanvasPainting, aMovedSpriteLeavesTheBackgroundBehindOnScreen)
 }
 
 } // namespace
+
+// Run with QT_SCALE_FACTOR=2 (ctest does): the play field is drawn at twice the size, every canvas
+// pixel a crisp 2 x 2 square, and the game's geometry stays the same.
+using HighDensity = CanvasPainting;
+
+TEST_F(HighDensity, drawsEveryCanvasPixelAsACrispSquareAndKeepsTheGeometry)
+{
+    const qreal ratio = canvasWidget()->devicePixelRatioF();
+    if (ratio != 2.0)
+        GTEST_SKIP() << "needs QT_SCALE_FACTOR=2, the ratio here is " << ratio;
+    EXPECT_EQ(game().controlWidth("canvas"), 688);
+    EXPECT_EQ(game().controlHeight("canvas"), 496);
+    EXPECT_EQ(game().canvas().width(), 688);
+    EXPECT_EQ(game().canvas().spriteLeft(m_ball), ballAt.x());
+
+    const QImage shown = canvasWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(2 * 688, 2 * 496));
+    const FrameBuffer& frame = game().canvas().frameBuffer();
+    int differing = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb expected = frame.pixels()[static_cast<std::size_t>(y) * frame.width() + x] | 0xff000000u;
+            for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                differing += shown.pixel(2 * x + corner.x(), 2 * y + corner.y()) != expected;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "smoothed or misplaced pixels";
+}

@@ -1,0 +1,90 @@
+#include "GameFixture.h"
+
+#include <cmath>
+
+namespace {
+
+// Holds the arrow toward the given x for the paddle's middle.
+void steerPaddleTowards(FakeHost& host, const SpriteCanvas& canvas, SpriteId paddle, int x)
+{
+    const int paddleMiddle = canvas.spriteLeft(paddle) + canvas.spriteWidth(paddle) / 2;
+    host.keys.releaseAll();
+    if (x < paddleMiddle - 4)
+        host.keys.press(VirtualKey::left);
+    else if (x > paddleMiddle + 4)
+        host.keys.press(VirtualKey::right);
+}
+
+int ballMiddle(const SpriteCanvas& canvas, SpriteId ball)
+{
+    return canvas.spriteLeft(ball) + canvas.spriteWidth(ball) / 2;
+}
+
+} // namespace
+
+TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
+{
+    // Each game: launch, keep the paddle under the ball for a while, then steer away from it until
+    // it falls and the game-over box (dismissed at once) brings a new board.
+    constexpr int games = 1000;
+    constexpr int maxTicksPerGame = 30000;
+    std::size_t mostSprites = 0;
+    SpriteId lastPaddle = paddle();
+    for (int game = 0; game < games; ++game) {
+        launch();
+        ASSERT_EQ(state().ballLaunched, 1) << "game " << game;
+        const int followTicks = 100 + (game * 397) % 1500;
+        const std::size_t boxes = host.messageBoxes.size();
+        int tick = 0;
+        for (; tick < maxTicksPerGame && host.messageBoxes.size() == boxes; ++tick) {
+            const int target = tick < followTicks ? ballMiddle(canvas(), ball())
+                                                  : (ballMiddle(canvas(), ball()) < 344 ? 650 : 40);
+            steerPaddleTowards(host, canvas(), paddle(), target);
+            host.tick();
+            mostSprites = std::max(mostSprites, canvas().sprites().size());
+        }
+        ASSERT_LT(tick, maxTicksPerGame) << "game " << game << " never ended";
+        ASSERT_EQ(state().ballLaunched, 0);
+        ASSERT_GT(paddle(), lastPaddle) << "ids must keep rising, game " << game;
+        lastPaddle = paddle();
+        ASSERT_EQ(spriteIds().size(), 51u);
+        host.keys.releaseAll();
+    }
+    EXPECT_LE(mostSprites, 52u);
+}
+
+TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
+{
+    // Ticks arrive 55 ms apart instead of 5: the ball takes one 4-pixel step per tick, never more,
+    // and the bot still clears the board.
+    launch();
+    int ticks = 0;
+    while (canvas().sprites().size() > 2 && ticks < 40000) {
+        steerPaddleTowards(host, canvas(), paddle(), ballMiddle(canvas(), ball()));
+        const double leftBefore = canvas().spriteLeft(ball());
+        const double topBefore = canvas().spriteTop(ball());
+        host.clock.advance(50);
+        host.tick();
+        ++ticks;
+        const double moved = std::hypot(canvas().spriteLeft(ball()) - leftBefore, canvas().spriteTop(ball()) - topBefore);
+        // A bounce puts the ball back before its next step, so a tick moves it by at most two steps' worth.
+        ASSERT_LE(moved, 8.0 + 2.0) << "tick " << ticks;
+        ASSERT_FALSE(ballOverlapsPaddle()) << "tick " << ticks;
+        ASSERT_TRUE(host.messageBoxes.empty()) << "the bot lost the ball at tick " << ticks;
+    }
+    EXPECT_EQ(canvas().sprites().size(), 2u);
+    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+}
+
+TEST_F(GameTest, aClockThatJumpsAheadGivesOneStepNotABurst)
+{
+    launch();
+    host.ticks(4);
+    const int left = canvas().spriteLeft(ball());
+    const int top = canvas().spriteTop(ball());
+    host.clock.advance(60 * 60 * 1000);
+    host.tick();
+    EXPECT_LE(std::abs(canvas().spriteLeft(ball()) - left), 4);
+    EXPECT_LE(std::abs(canvas().spriteTop(ball()) - top), 4);
+    EXPECT_NE(canvas().spriteTop(ball()), top);
+}

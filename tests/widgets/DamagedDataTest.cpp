@@ -1,0 +1,65 @@
+#include "CanvasWidget.h"
+#include "EmbeddedData.h"
+#include "Game.h"
+#include "MainWindow.h"
+#include "QtHost.h"
+#include "Random.h"
+#include "WindowTestSupport.h"
+
+#include <QTest>
+
+#include <array>
+
+namespace {
+
+struct DamagedData {
+    const char* resource;
+    std::vector<std::uint8_t> bytes;
+    const char* templateName; // The template whose picture is gone, if any.
+};
+
+std::vector<std::uint8_t> firstBytes(std::string_view resource, std::size_t count)
+{
+    const auto data = embeddedData(resource);
+    return {data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(count, data.size()))};
+}
+
+} // namespace
+
+TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCrashing)
+{
+    const std::array cases{
+        DamagedData{":/assets/ball.gif", {}, "ballTemplate"},
+        DamagedData{":/assets/paddle.gif", firstBytes(":/assets/paddle.gif", 40), "paddleTemplate"},
+        DamagedData{":/assets/block.jpg", {0xff, 0xd8, 0xff, 0x00, 0x13}, "blockTemplate"},
+        DamagedData{":/assets/knock.wav", firstBytes(":/assets/knock.wav", 30), nullptr},
+    };
+    for (const DamagedData& damaged : cases) {
+        SCOPED_TRACE(damaged.resource);
+        replaceEmbeddedData(damaged.resource, damaged.bytes);
+        gameState() = {};
+        programRandomGenerator().setState(1);
+        QtHost host(testPlatform());
+        host.initPlatform();
+        setGameHost(&host);
+        host.loadWindow(gameHandlers());
+        GameWindow& window = host.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+
+        if (damaged.templateName) {
+            EXPECT_EQ(window.spriteTemplate(damaged.templateName).width(), 0);
+        }
+        EXPECT_EQ(host.canvas().sprites().size(), 51u);
+        // Play on for a while: launch, steer, let the ball go where it goes.
+        QTest::keyClick(window.canvasWidget(), Qt::Key_Space);
+        EXPECT_EQ(gameState().ballLaunched, 1);
+        QTest::keyPress(window.canvasWidget(), Qt::Key_Left);
+        QTest::qWait(400);
+        QTest::keyRelease(window.canvasWidget(), Qt::Key_Left);
+        EXPECT_TRUE(window.isOpen());
+
+        window.window()->close();
+        setGameHost(nullptr);
+        replaceEmbeddedData(damaged.resource, std::nullopt);
+    }
+}
