@@ -90,6 +90,10 @@ void Platform::start()
     qInstallMessageHandler(quietMessages);
     if (!hasDisplay())
         endWithoutDisplay();
+    // Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
+    // up to a whole millisecond, which would make many ball steps a millisecond late.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);

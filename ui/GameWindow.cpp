@@ -224,36 +224,32 @@ QWidget* GameWindow::control(std::string_view name) const
     return found == m_controls.end() ? nullptr : found->second;
 }
 
-int GameWindow::controlLeft(std::string_view name) const
+QRect GameWindow::controlRect(std::string_view name) const
 {
     if (const QWidget* widget = control(name))
-        return widget->x();
+        return widget->geometry();
     const ControlDescription* description = findControl(name);
-    return description ? description->left : 0;
+    return description ? QRect(description->left, description->top, description->width, description->height) : QRect();
+}
+
+int GameWindow::controlLeft(std::string_view name) const
+{
+    return controlRect(name).x();
 }
 
 int GameWindow::controlTop(std::string_view name) const
 {
-    if (const QWidget* widget = control(name))
-        return widget->y();
-    const ControlDescription* description = findControl(name);
-    return description ? description->top : 0;
+    return controlRect(name).y();
 }
 
 int GameWindow::controlWidth(std::string_view name) const
 {
-    if (const QWidget* widget = control(name))
-        return widget->width();
-    const ControlDescription* description = findControl(name);
-    return description ? description->width : 0;
+    return controlRect(name).width();
 }
 
 int GameWindow::controlHeight(std::string_view name) const
 {
-    if (const QWidget* widget = control(name))
-        return widget->height();
-    const ControlDescription* description = findControl(name);
-    return description ? description->height : 0;
+    return controlRect(name).height();
 }
 
 SpriteCanvas& GameWindow::canvas()

@@ -5,6 +5,7 @@
 #include "SpriteTemplate.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <map>
 #include <memory>
@@ -53,6 +54,7 @@ private:
     void createControls();
     void prepareTemplates();
     QWidget* control(std::string_view name) const;
+    QRect controlRect(std::string_view name) const;
 
     Platform& m_platform;
     EventRouter m_router;

@@ -2,18 +2,6 @@
 
 namespace {
 
-// Holds the arrow that brings the paddle's middle under the ball's, and neither when it is there.
-void steerUnderTheBall(FakeHost& host, const SpriteCanvas& canvas, SpriteId paddle, SpriteId ball)
-{
-    const int ballMiddle = canvas.spriteLeft(ball) + canvas.spriteWidth(ball) / 2;
-    const int paddleMiddle = canvas.spriteLeft(paddle) + canvas.spriteWidth(paddle) / 2;
-    host.keys.releaseAll();
-    if (ballMiddle < paddleMiddle - 4)
-        host.keys.press(VirtualKey::left);
-    else if (ballMiddle > paddleMiddle + 4)
-        host.keys.press(VirtualKey::right);
-}
-
 int blocksLeft(const SpriteCanvas& canvas)
 {
     return static_cast<int>(canvas.sprites().size()) - 2;
@@ -31,7 +19,7 @@ TEST_F(GameTest, aBotThatKeepsThePaddleUnderTheBallClearsAllFiftyBlocks)
     int tick = 0;
     int clearedAt = 0;
     for (; tick < maxTicks && (clearedAt == 0 || tick < clearedAt + ticksAfterTheLastBlock); ++tick) {
-        steerUnderTheBall(host, canvas(), paddle(), ball());
+        steerPaddleTowards(ballMiddle());
         host.tick();
         ASSERT_FALSE(ballOverlapsPaddle()) << "after tick " << tick;
         ASSERT_TRUE(host.messageBoxes.empty()) << "the bot lost the ball at tick " << tick;

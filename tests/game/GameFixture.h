@@ -49,6 +49,17 @@ protected:
             host.tick();
         ASSERT_EQ(host.messageBoxes.size(), boxes + 1) << "the ball never crossed the bottom edge";
     }
+    // Holds the arrow that brings the paddle's middle toward x, and neither when it is there.
+    void steerPaddleTowards(int x)
+    {
+        const int paddleMiddle = canvas().spriteLeft(paddle()) + canvas().spriteWidth(paddle()) / 2;
+        host.keys.releaseAll();
+        if (x < paddleMiddle - 4)
+            host.keys.press(VirtualKey::left);
+        else if (x > paddleMiddle + 4)
+            host.keys.press(VirtualKey::right);
+    }
+    int ballMiddle() { return canvas().spriteLeft(ball()) + canvas().spriteWidth(ball()) / 2; }
     // The ids of the sprites on the canvas, in list order.
     std::vector<SpriteId> spriteIds()
     {

@@ -2,26 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Holds the arrow toward the given x for the paddle's middle.
-void steerPaddleTowards(FakeHost& host, const SpriteCanvas& canvas, SpriteId paddle, int x)
-{
-    const int paddleMiddle = canvas.spriteLeft(paddle) + canvas.spriteWidth(paddle) / 2;
-    host.keys.releaseAll();
-    if (x < paddleMiddle - 4)
-        host.keys.press(VirtualKey::left);
-    else if (x > paddleMiddle + 4)
-        host.keys.press(VirtualKey::right);
-}
-
-int ballMiddle(const SpriteCanvas& canvas, SpriteId ball)
-{
-    return canvas.spriteLeft(ball) + canvas.spriteWidth(ball) / 2;
-}
-
-} // namespace
-
 TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
 {
     // Each game: launch, keep the paddle under the ball for a while, then steer away from it until
@@ -37,9 +17,7 @@ TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
         const std::size_t boxes = host.messageBoxes.size();
         int tick = 0;
         for (; tick < maxTicksPerGame && host.messageBoxes.size() == boxes; ++tick) {
-            const int target = tick < followTicks ? ballMiddle(canvas(), ball())
-                                                  : (ballMiddle(canvas(), ball()) < 344 ? 650 : 40);
-            steerPaddleTowards(host, canvas(), paddle(), target);
+            steerPaddleTowards(tick < followTicks ? ballMiddle() : (ballMiddle() < 344 ? 650 : 40));
             host.tick();
             mostSprites = std::max(mostSprites, canvas().sprites().size());
         }
@@ -60,7 +38,7 @@ TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
     launch();
     int ticks = 0;
     while (canvas().sprites().size() > 2 && ticks < 40000) {
-        steerPaddleTowards(host, canvas(), paddle(), ballMiddle(canvas(), ball()));
+        steerPaddleTowards(ballMiddle());
         const double leftBefore = canvas().spriteLeft(ball());
         const double topBefore = canvas().spriteTop(ball());
         host.clock.advance(50);
