@@ -7,15 +7,13 @@ testPackages=(libgtest-dev libbenchmark-dev xvfb openbox libx11-dev libxtst-dev 
 
 # Installs whichever of the named packages are missing, without asking anything.
 ensurePackages() {
-    local missing=()
-    local package
+    local -A installed=()
+    local package status missing=()
     while read -r package status; do
-        [ "$status" = "installed" ] || missing+=("$package")
+        [ "$status" = "installed" ] && installed[$package]=1
     done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null)
-    # Packages dpkg has never heard of print nothing above: find them too.
     for package in "$@"; do
-        dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -q '^installed$' ||
-            [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
+        [ -n "${installed[$package]:-}" ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -43,13 +41,16 @@ ensurePackages() {
     "${asRoot[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
 }
 
-# Configures (once) and builds the tree in the given folder with the given CMake options.
+# Configures (once) and builds the tree in the given folder with the given CMake options; with
+# BUILD_TARGET set, only that target.
 buildTree() {
     local folder=$1
     shift
     if [ ! -f "$folder/CMakeCache.txt" ]; then
         cmake -S . -B "$folder" "$@" >/dev/null
     fi
-    cmake --build "$folder" --parallel "$(nproc)" -- --no-print-directory | grep -v '^\[' || true
+    local target=()
+    [ -n "${BUILD_TARGET:-}" ] && target=(--target "$BUILD_TARGET")
+    cmake --build "$folder" "${target[@]}" --parallel "$(nproc)" -- --no-print-directory | grep -v '^\[' || true
     test "${PIPESTATUS[0]}" -eq 0
 }

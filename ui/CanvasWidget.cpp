@@ -17,7 +17,8 @@ CanvasWidget::CanvasWidget(const Clock& clock, const KeyState& keys, SoundOutput
                            QWidget* parent)
     : QWidget(parent)
     , m_clock(clock)
-    , m_canvas(WindowDescription::controls[5].width, WindowDescription::controls[5].height, clock, keys, sound)
+    , m_canvas(WindowDescription::findControl(source)->width, WindowDescription::findControl(source)->height, clock,
+               keys, sound)
     , m_router(router)
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
