@@ -31,8 +31,9 @@ TEST_F(GameEndingTest, everyWayOfClosingEndsWithStatusZeroAndTheEndHookOnce)
         SCOPED_TRACE(test.how);
         const Game game = startGame();
         ASSERT_NE(game.window, NoWindow);
-        if (test.ballInFlight)
+        if (test.ballInFlight) {
             ASSERT_TRUE(launchBall(game).has_value());
+        }
 
         test.close(x(), game.window);
         EXPECT_EQ(exitStatus(game), 0);

@@ -125,16 +125,23 @@ TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)
     ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
 
     // While the box is open nothing moves, whatever the arrows say. The box stands over the middle of the
-    // field, so only the part below it is looked at.
+    // field, so only the part below it is looked at. The window may still show the ball one step short of
+    // where it stopped until it next repaints, so a step's worth of difference is allowed.
     constexpr Rect bottomStrip{0, 400, canvasArea.width, canvasArea.height - 400};
-    const Image frozen = x().grab(game.window, bottomStrip);
-    const std::optional<Point> fallen = ballCentre(frozen);
+    const std::optional<Point> fallen = ballCentre(x().grab(game.window, bottomStrip));
     ASSERT_TRUE(fallen.has_value());
     EXPECT_GT(bottomStrip.y + fallen->y, 470) << "the ball stopped before the bottom edge";
     x().keyDown(XK_Left);
-    EXPECT_FALSE(
-        XHarness::waitUntil([&] { return x().grab(game.window, bottomStrip).pixels != frozen.pixels; }, 150ms));
+    const bool moved = XHarness::waitUntil(
+        [&] {
+            const Image strip = x().grab(game.window, bottomStrip);
+            const std::optional<Point> ball = ballCentre(strip);
+            return !ball || distance(*ball, *fallen) > 6 ||
+                   paddleLeft(strip, paddleMiddleRow - bottomStrip.y) != paddleStartLeft;
+        },
+        150ms);
     x().keyUp(XK_Left);
+    EXPECT_FALSE(moved);
 
     x().tapKey(XK_Return);
     EXPECT_TRUE(XHarness::waitUntil([&] { return !x().isViewable(box); }, patience)) << "the box stayed open";

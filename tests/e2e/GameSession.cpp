@@ -13,6 +13,7 @@ namespace {
 constexpr int parkedPointerX = 4;
 constexpr int parkedPointerY = 4;
 constexpr int paddleStartLeft = 308;
+constexpr auto centringPatience = std::chrono::seconds(3);
 
 bool hasVariable(const ProcessRunner::Environment& environment, const std::string& name)
 {
@@ -49,7 +50,17 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
         },
         patience);
     EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
+    // Pointer positions are given in client coordinates, which must not move under the test's feet.
+    XHarness::waitUntil([&] { return offCentre(game) <= 1; }, centringPatience);
     return game;
+}
+
+int GameTest::offCentre(const Game& game)
+{
+    const Rect screen = x().screenRect();
+    const Rect frame = x().frameRect(game.window);
+    return std::max(std::abs(frame.x - (screen.width - frame.width) / 2),
+                    std::abs(frame.y - (screen.height - frame.height) / 2));
 }
 
 std::optional<Point> GameTest::launchBall(const Game& game)

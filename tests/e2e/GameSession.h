@@ -28,8 +28,11 @@ protected:
     XHarness& x() { return *m_harness; }
 
     // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise, and
-    // waits until its window is active, framed where it belongs and shows the board.
+    // waits until its window is active and shows the board, and for a little while until the window has
+    // centred itself on its frame (whether it does is a test of its own).
     Game startGame(const ProcessRunner::Environment& extraEnv = {});
+    // How far the window's frame lies from the middle of the screen, in the worse direction.
+    int offCentre(const Game& game);
     Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }
     // Types a space and waits until the ball shows; gives where it was first seen.
     std::optional<Point> launchBall(const Game& game);

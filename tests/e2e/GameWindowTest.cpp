@@ -39,17 +39,11 @@ TEST_F(GameWindowTest, opensCentredWithItsTitleAndAFixedClientArea)
     EXPECT_TRUE(x().windowAllowsResize(game.window));
 
     // The window centres itself once the window manager has framed it.
-    const Rect screen = x().screenRect();
-    const auto offCentre = [&] {
-        const Rect frame = x().frameRect(game.window);
-        return std::max(std::abs(frame.x - (screen.width - frame.width) / 2),
-                        std::abs(frame.y - (screen.height - frame.height) / 2));
-    };
-    XHarness::waitUntil([&] { return offCentre() <= 1; }, patience);
-    EXPECT_LE(offCentre(), 1) << "frame " << x().frameRect(game.window).x << "," << x().frameRect(game.window).y
-                              << " " << x().frameRect(game.window).width << "x"
-                              << x().frameRect(game.window).height << " on a " << screen.width << "x"
-                              << screen.height << " screen";
+    XHarness::waitUntil([&] { return offCentre(game) <= 1; }, patience);
+    const Rect frame = x().frameRect(game.window);
+    EXPECT_LE(offCentre(game), 1) << "frame " << frame.x << "," << frame.y << " " << frame.width << "x"
+                                  << frame.height << " on a " << x().screenRect().width << "x"
+                                  << x().screenRect().height << " screen";
 }
 
 TEST_F(GameWindowTest, refusesToStayMaximised)
@@ -58,6 +52,7 @@ TEST_F(GameWindowTest, refusesToStayMaximised)
     ASSERT_NE(game.window, NoWindow);
     EXPECT_EQ(motifHintsOfferMaximize(x(), game.window), false);
 
+    ASSERT_LE(offCentre(game), 1);
     const Rect before = x().frameRect(game.window);
     const auto maximised = [&] {
         const std::vector<std::string> state = x().windowState(game.window);
