@@ -107,10 +107,13 @@ bool CanvasWidget::focusNextPrevChild(bool)
 
 void CanvasWidget::boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges)
 {
+    // The screen shows the move before the game answers it: a handler may open a box and wait.
+    flush();
     m_router.raise(source, WindowDescription::Event::BoundaryCollision, {sprite, leftBefore, topBefore, edges});
 }
 
 void CanvasWidget::spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other)
 {
+    flush();
     m_router.raise(source, WindowDescription::Event::SpriteCollision, {mover, leftBefore, topBefore, other});
 }
