@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
     Game game;
     game.pid = x().launch(ZELVOR_BINARY, {}, environment);
     game.window = x().waitForClientWindow(game.pid, patience);
+    m_lastGame = game;
     if (game.window == NoWindow) {
         ADD_FAILURE() << "the game showed no window; it said: " << x().capturedStderr(game.pid);
         return game;
@@ -65,7 +67,7 @@ int GameTest::offCentre(const Game& game)
 
 std::optional<Point> GameTest::launchBall(const Game& game)
 {
-    x().tapKey(' ');
+    x().tapKey(XK_space);
     std::optional<Point> seen;
     XHarness::waitUntil([&] { return (seen = ballCentre(canvas(game))).has_value(); }, patience, 2ms);
     return seen;
@@ -93,27 +95,37 @@ std::optional<int> GameTest::exitStatus(const Game& game)
     return x().waitForExit(game.pid, patience, ProcessRunner::OnTimeout::Terminate);
 }
 
-void GameTest::keepPicture(const Game& game, const std::string& name)
+void GameTest::TearDown()
 {
+    // A failed test leaves a picture of the last game's field, if its window is still there.
+    if (!HasFailure() || !m_harness || m_lastGame.window == NoWindow || !x().isViewable(m_lastGame.window))
+        return;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = temporaryPath(std::string(test->test_suite_name()) + "." + test->name() + "-" + name +
-                                           ".ppm");
+    const std::string path = temporaryPath(std::string(test->test_suite_name()) + "." + test->name() + ".ppm");
     try {
-        if (canvas(game).savePpm(path))
-            std::cerr << "picture of the canvas: " << path << "\n";
+        if (canvas(m_lastGame).savePpm(path))
+            std::cerr << "the game's field at the end of the test: " << path << "\n";
     } catch (const std::exception&) {
+        // The window went away after all; there is nothing to keep.
     }
 }
 
 std::string temporaryPath(const std::string& name)
 {
-    static const std::filesystem::path folder = [] {
+    // Recordings and fake programs go once the tests have passed; after a failure they stay to be looked at.
+    struct Folder {
         std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("zelvor-e2e-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return (folder / name).string();
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (!testing::UnitTest::GetInstance()->Failed())
+                std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return (folder.path / name).string();
 }
 
 } // namespace e2e

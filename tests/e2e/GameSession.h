@@ -24,6 +24,7 @@ protected:
     static constexpr auto patience = std::chrono::seconds(10);
 
     void SetUp() override;
+    void TearDown() override;
 
     XHarness& x() { return *m_harness; }
 
@@ -38,13 +39,12 @@ protected:
     std::optional<Point> launchBall(const Game& game);
     // The second managed window of the game: the message box, once it is on the screen.
     Window waitForMessageBox(const Game& game);
-    // Waits for the exit and gives the status, or nothing after `patience`.
+    // Waits for the exit and gives the status; after `patience` the game is made to end and nothing is given.
     std::optional<int> exitStatus(const Game& game);
-    // Keeps a grab of the canvas next to the test's output, for a failure that needs a picture.
-    void keepPicture(const Game& game, const std::string& name);
 
 private:
     std::optional<XHarness> m_harness;
+    Game m_lastGame;
 };
 
 // A path in a folder of this run of the tests under the system's temporary folder; failure pictures stay there.
