@@ -33,7 +33,10 @@ double distance(const Point& a, const Point& b)
 class GamePlayTest : public GameTest {
 protected:
     // Only the paddle's middle row: quick enough to see every step of the paddle.
-    std::optional<int> paddleNow(const Game& game) { return paddleLeft(x().grab(game.window, {0, paddleMiddleRow, canvasArea.width, 1}), 0); }
+    std::optional<int> paddleNow(const Game& game)
+    {
+        return paddleLeft(x().grab(game.window, {0, paddleMiddleRow, canvasArea.width, 1}), 0);
+    }
 };
 
 TEST_F(GamePlayTest, spaceWithoutAClickLaunchesTheBallUpAndALittleToTheLeft)
@@ -82,8 +85,7 @@ TEST_F(GamePlayTest, heldArrowStepsThePaddleByEightUpToTheEdge)
             },
             patience, 1ms);
         // Held on against the edge, it goes no further.
-        const bool wentPast =
-            XHarness::waitUntil([&] { return paddleNow(game) != test.edgeLeft; }, 150ms, 5ms);
+        const bool wentPast = XHarness::waitUntil([&] { return paddleNow(game) != test.edgeLeft; }, 150ms, 5ms);
         x().keyUp(test.keysym);
 
         EXPECT_TRUE(reached) << "the paddle stopped at " << seen.back();

@@ -47,10 +47,7 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
         return game;
     }
     const bool ready = XHarness::waitUntil(
-        [&] {
-            return x().activeWindow() == game.window && paddleLeft(canvas(game)) == paddleStartLeft;
-        },
-        patience);
+        [&] { return x().activeWindow() == game.window && paddleLeft(canvas(game)) == paddleStartLeft; }, patience);
     EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
     // Pointer positions are given in client coordinates, which must not move under the test's feet.
     XHarness::waitUntil([&] { return offCentre(game) <= 1; }, centringPatience);

@@ -16,7 +16,8 @@ constexpr const char* title = "Zelvor打方块小游戏-小游戏交流地址zel
 // The icon as the game ships it, straight alpha, row by row.
 Image shippedIcon(int size)
 {
-    const QImage image = QImage(QStringLiteral(ZELVOR_ASSETS "/icon-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        QImage(QStringLiteral(ZELVOR_ASSETS "/icon-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
     Image icon{image.width(), image.height(), {}};
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
@@ -41,9 +42,8 @@ TEST_F(GameWindowTest, opensCentredWithItsTitleAndAFixedClientArea)
     // The window centres itself once the window manager has framed it.
     XHarness::waitUntil([&] { return offCentre(game) <= 1; }, patience);
     const Rect frame = x().frameRect(game.window);
-    EXPECT_LE(offCentre(game), 1) << "frame " << frame.x << "," << frame.y << " " << frame.width << "x"
-                                  << frame.height << " on a " << x().screenRect().width << "x"
-                                  << x().screenRect().height << " screen";
+    EXPECT_LE(offCentre(game), 1) << "frame " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
+                                  << " on a " << x().screenRect().width << "x" << x().screenRect().height << " screen";
 }
 
 TEST_F(GameWindowTest, refusesToStayMaximised)

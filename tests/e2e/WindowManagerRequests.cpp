@@ -44,8 +44,8 @@ std::optional<bool> motifHintsOfferMaximize(XHarness& harness, Window window)
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     std::optional<bool> offered;
-    if (XGetWindowProperty(display, window, property, 0, 5, False, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 5, False, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success &&
         data && format == 32 && count >= 2) {
         // Xlib hands 32-bit items over as C longs: flags, functions, decorations, input mode, status.
         // With the "all" bit set the other bits name the functions taken away rather than those offered.
@@ -61,9 +61,7 @@ std::optional<bool> motifHintsOfferMaximize(XHarness& harness, Window window)
 }
 
 PropertyWatch::PropertyWatch(XHarness& harness, Window window, const char* property)
-    : m_harness(harness)
-    , m_window(window)
-    , m_property(XInternAtom(harness.display(), property, False))
+    : m_harness(harness), m_window(window), m_property(XInternAtom(harness.display(), property, False))
 {
     XErrorTrap trap(harness.display());
     XWindowAttributes attributes{};
