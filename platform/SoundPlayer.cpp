@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int sampleRate = 44100;
 constexpr int chunkFrames = 512;
 constexpr int initialChannels = 8;
+constexpr auto sameMoment = std::chrono::milliseconds(5);
 
 bool looksLikeWave(std::span<const std::uint8_t> data)
 {
@@ -53,7 +55,7 @@ Sound SoundPlayer::prepare(std::span<const std::uint8_t> wave)
 {
     if (!looksLikeWave(wave))
         return {};
-    m_sounds.push_back({std::vector<std::uint8_t>(wave.begin(), wave.end()), nullptr});
+    m_sounds.push_back({std::vector<std::uint8_t>(wave.begin(), wave.end()), nullptr, std::nullopt});
     if (m_open)
         decode(m_sounds.back());
     return {static_cast<int>(m_sounds.size())};
@@ -105,9 +107,16 @@ void SoundPlayer::play(const Sound& sound)
 {
     if (!m_open || sound.handle <= 0 || sound.handle > static_cast<int>(m_sounds.size()))
         return;
-    Mix_Chunk* chunk = m_sounds[static_cast<std::size_t>(sound.handle - 1)].chunk;
-    if (!chunk)
+    Entry& entry = m_sounds[static_cast<std::size_t>(sound.handle - 1)];
+    if (!entry.chunk)
         return;
+    // The same sound started again at the same moment (fifty blocks cleared at once) would only add
+    // up to one sound many times as loud, clipped: it is heard once.
+    const auto now = std::chrono::steady_clock::now();
+    if (entry.started && now - *entry.started < sameMoment)
+        return;
+    entry.started = now;
+    Mix_Chunk* chunk = entry.chunk;
     if (Mix_PlayChannel(-1, chunk, 0) >= 0)
         return;
     // Every channel is busy: add more rather than cut a sound off.

@@ -2,7 +2,9 @@
 
 #include "CanvasServices.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,7 +13,8 @@ struct Mix_Chunk;
 // Sound output over SDL2_mixer. Each WAVE is checked when a template takes it and decoded once, when
 // the device opens (after the window is on the screen). Sounds start without waiting and play on
 // together: when every channel is busy, more channels are added. Without a device everything stays
-// silent, and data that is not a playable WAVE gives no sound, without a message.
+// silent, and data that is not a playable WAVE gives no sound, without a message. The same sound
+// started several times at one moment is heard once.
 class SoundPlayer : public SoundOutput {
 public:
     SoundPlayer() = default;
@@ -33,6 +36,7 @@ private:
     struct Entry {
         std::vector<std::uint8_t> wave;
         Mix_Chunk* chunk = nullptr;
+        std::optional<std::chrono::steady_clock::time_point> started;
     };
     void decode(Entry& entry);
 

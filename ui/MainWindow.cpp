@@ -13,6 +13,7 @@ namespace {
 // most this many times this often) the window is centred again on its real frame.
 constexpr int settleCheckCount = 40;
 constexpr int settleCheckMs = 5;
+constexpr Qt::WindowStates maximisedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 } // namespace
 
@@ -53,8 +54,8 @@ void MainWindow::keepCentredWhileFramed()
 {
     if (--m_settleChecks <= 0)
         m_settleTimer.stop();
-    if (frameGeometry().size() == size())
-        return; // Not framed yet.
+    if (frameGeometry().size() == size() || (windowState() & maximisedStates))
+        return; // Not framed yet, or maximised until the undo below has run.
     centreOnScreen();
     m_settleTimer.stop();
 }
@@ -82,6 +83,6 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // Some window managers offer maximising whatever the window asks for: undo it at once.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); });
+    if (event->type() == QEvent::WindowStateChange && (windowState() & maximisedStates))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~maximisedStates); });
 }

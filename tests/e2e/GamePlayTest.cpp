@@ -202,10 +202,12 @@ TEST_F(GamePlayTest, knockedOutBlockVanishesWithItsKnock)
     const std::optional<std::size_t> burst = sound.firstSoundAfter(atGameOver);
     ASSERT_TRUE(burst.has_value()) << "the rebuilt board made no sound";
     EXPECT_LE(*burst, atRebuild + latency);
-    // Forty-nine knocks sounding together are many times as loud as one in the knock's quiet tail.
-    const double oneKnock = sound.level(*knock + Recording::frames(0.09), *knock + Recording::frames(0.14));
-    const double manyKnocks = sound.level(*burst + Recording::frames(0.09), *burst + Recording::frames(0.14));
-    EXPECT_GT(manyKnocks, 10 * oneKnock) << "one knock " << oneKnock << ", the rebuild " << manyKnocks;
+    // The forty-nine knocks of the blocks cleared at once are heard as one clean knock, not as one
+    // knock forty-nine times as loud and clipped.
+    const int oneKnock = sound.peak(*knock, *knock + knockLength);
+    const int manyKnocks = sound.peak(*burst, *burst + knockLength);
+    EXPECT_GT(manyKnocks, oneKnock / 2) << "one knock " << oneKnock << ", the rebuild " << manyKnocks;
+    EXPECT_LE(manyKnocks, oneKnock + oneKnock / 10) << "one knock " << oneKnock << ", the rebuild " << manyKnocks;
 }
 
 } // namespace

@@ -160,14 +160,28 @@ TEST_F(SoundPlayerTest, aSecondKnockStartedDuringTheFirstLetsTheFirstPlayToItsEn
 TEST_F(SoundPlayerTest, addsChannelsWhenMoreSoundsPlayThanThereAreChannels)
 {
     SoundPlayer player;
-    const Sound sound = player.prepare(knock());
-    ASSERT_TRUE(player.openDevice());
-    const int channels = Mix_AllocateChannels(-1);
-    const int sounds = 2 * channels + 1;
+    constexpr int sounds = 2 * 8 + 1;
+    std::vector<Sound> knocks;
     for (int i = 0; i < sounds; ++i)
+        knocks.push_back(player.prepare(knock()));
+    ASSERT_TRUE(player.openDevice());
+    ASSERT_LT(Mix_AllocateChannels(-1), sounds);
+    for (const Sound& sound : knocks)
         player.play(sound);
     EXPECT_GE(Mix_AllocateChannels(-1), sounds);
     EXPECT_EQ(Mix_Playing(-1), sounds);
+    finish(player);
+}
+
+TEST_F(SoundPlayerTest, theSameSoundStartedManyTimesAtOneMomentIsHeardOnce)
+{
+    // Fifty blocks cleared at once would otherwise sound as one knock fifty times as loud, clipped.
+    SoundPlayer player;
+    const Sound sound = player.prepare(knock());
+    ASSERT_TRUE(player.openDevice());
+    for (int i = 0; i < 49; ++i)
+        player.play(sound);
+    EXPECT_EQ(Mix_Playing(-1), 1);
     finish(player);
 }
 
