@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -20,10 +22,58 @@ bool looksLikeWave(std::span<const std::uint8_t> data)
     return data.size() > 44 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0;
 }
 
-// Without a device the game goes on in silence; one line tells why there is no sound.
-void reportNoDevice()
+// The sound library and the many codec libraries under it cost several milliseconds to load and
+// set up, so the program does not link them: they are loaded when the sound device opens, once the
+// window is on the screen.
+struct MixerLibrary {
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_GetError) getError = nullptr;
+    decltype(&SDL_RWFromConstMem) rwFromConstMem = nullptr;
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+};
+
+// The loaded library, or none when it is not installed.
+const MixerLibrary* mixerLibrary()
 {
-    std::fprintf(stderr, "zelvor-blocks: no sound device, playing without sound (%s)\n", SDL_GetError());
+    static const std::optional<MixerLibrary> library = []() -> std::optional<MixerLibrary> {
+        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return std::nullopt;
+        MixerLibrary functions;
+        bool complete = true;
+        const auto load = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function;
+        };
+        load(functions.initSubSystem, "SDL_InitSubSystem");
+        load(functions.quitSubSystem, "SDL_QuitSubSystem");
+        load(functions.getError, "SDL_GetError");
+        load(functions.rwFromConstMem, "SDL_RWFromConstMem");
+        load(functions.openAudio, "Mix_OpenAudio");
+        load(functions.closeAudio, "Mix_CloseAudio");
+        load(functions.allocateChannels, "Mix_AllocateChannels");
+        load(functions.loadWav, "Mix_LoadWAV_RW");
+        load(functions.freeChunk, "Mix_FreeChunk");
+        load(functions.playChannelTimed, "Mix_PlayChannelTimed");
+        load(functions.haltChannel, "Mix_HaltChannel");
+        if (!complete)
+            return std::nullopt;
+        return functions;
+    }();
+    return library ? &*library : nullptr;
+}
+
+// Without a device the game goes on in silence; one line tells why there is no sound.
+void reportNoDevice(const char* reason)
+{
+    std::fprintf(stderr, "zelvor-blocks: no sound device, playing without sound (%s)\n", reason);
     std::fflush(stderr);
 }
 
@@ -65,18 +115,23 @@ bool SoundPlayer::openDevice()
 {
     if (m_open)
         return true;
-    quietenAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        reportNoDevice();
+    const MixerLibrary* mixer = mixerLibrary();
+    if (!mixer) {
+        reportNoDevice("the SDL2_mixer library is not installed");
         return false;
     }
-    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
-        reportNoDevice();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quietenAlsa();
+    if (mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportNoDevice(mixer->getError());
+        return false;
+    }
+    if (mixer->openAudio(sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
+        reportNoDevice(mixer->getError());
+        mixer->quitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     m_open = true;
-    m_channels = Mix_AllocateChannels(initialChannels);
+    m_channels = mixer->allocateChannels(initialChannels);
     for (Entry& entry : m_sounds)
         decode(entry);
     return true;
@@ -86,21 +141,23 @@ void SoundPlayer::closeDevice()
 {
     if (!m_open)
         return;
-    Mix_HaltChannel(-1);
+    const MixerLibrary* mixer = mixerLibrary();
+    mixer->haltChannel(-1);
     for (Entry& entry : m_sounds) {
         if (entry.chunk)
-            Mix_FreeChunk(entry.chunk);
+            mixer->freeChunk(entry.chunk);
         entry.chunk = nullptr;
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer->closeAudio();
+    mixer->quitSubSystem(SDL_INIT_AUDIO);
     m_open = false;
 }
 
 void SoundPlayer::decode(Entry& entry)
 {
-    SDL_RWops* source = SDL_RWFromConstMem(entry.wave.data(), static_cast<int>(entry.wave.size()));
-    entry.chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    const MixerLibrary* mixer = mixerLibrary();
+    SDL_RWops* source = mixer->rwFromConstMem(entry.wave.data(), static_cast<int>(entry.wave.size()));
+    entry.chunk = source ? mixer->loadWav(source, 1) : nullptr;
 }
 
 void SoundPlayer::play(const Sound& sound)
@@ -116,10 +173,13 @@ void SoundPlayer::play(const Sound& sound)
     if (entry.started && now - *entry.started < sameMoment)
         return;
     entry.started = now;
-    Mix_Chunk* chunk = entry.chunk;
-    if (Mix_PlayChannel(-1, chunk, 0) >= 0)
+    const MixerLibrary* mixer = mixerLibrary();
+    constexpr int anyChannel = -1;
+    constexpr int once = 0;
+    constexpr int whole = -1;
+    if (mixer->playChannelTimed(anyChannel, entry.chunk, once, whole) >= 0)
         return;
     // Every channel is busy: add more rather than cut a sound off.
-    m_channels = Mix_AllocateChannels(m_channels * 2);
-    Mix_PlayChannel(-1, chunk, 0);
+    m_channels = mixer->allocateChannels(m_channels * 2);
+    mixer->playChannelTimed(anyChannel, entry.chunk, once, whole);
 }

@@ -79,6 +79,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& rect : event->region())
         painter.drawImage(rect, m_image, rect);
+    if (m_onFirstPaint)
+        QTimer::singleShot(0, this, std::exchange(m_onFirstPaint, nullptr));
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event)

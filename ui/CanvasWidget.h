@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class EventRouter;
 
 // The play field on screen: hosts a SpriteCanvas, drives its ticks with a precise timer armed for
@@ -19,6 +21,8 @@ public:
     ~CanvasWidget() override;
 
     SpriteCanvas& canvas() { return m_canvas; }
+    // Runs once, soon after the canvas has first been painted on the screen.
+    void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
     // Redraws what the last changes marked; called after every event the game may have acted on.
     void flush(bool immediately = false);
 
@@ -40,4 +44,5 @@ private:
     EventRouter& m_router;
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
     QTimer m_timer;
+    std::function<void()> m_onFirstPaint;
 };

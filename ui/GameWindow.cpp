@@ -116,8 +116,21 @@ void GameWindow::load(std::span<const NamedHandler> handlers)
         return;
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
     m_window->showCentred();
-    // The sound device opens once the window is on the screen, so it never delays the first picture.
-    QTimer::singleShot(0, m_window.get(), [this] { m_platform.sound().openDevice(); });
+    // What the first picture does not need waits until the window is on the screen and painted: the
+    // icon, the link's hand cursor and the sound device.
+    m_canvas->setOnFirstPaint([this] {
+        dressWindow();
+        m_platform.sound().openDevice();
+    });
+}
+
+void GameWindow::dressWindow()
+{
+    QIcon icon;
+    for (int size : iconSizes)
+        icon.addPixmap(embeddedPixmap(iconPath(size).toStdString()));
+    m_window->setWindowIcon(icon);
+    m_link->setCursor(QCursor(embeddedPixmap(handCursor), handCursorHotX, handCursorHotY));
 }
 
 bool GameWindow::isOpen() const
@@ -143,10 +156,6 @@ void GameWindow::createControls()
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    QIcon icon;
-    for (int size : iconSizes)
-        icon.addPixmap(embeddedPixmap(iconPath(size).toStdString()));
-    window->setWindowIcon(icon);
     window->setOnClose([this] {
         // Once the window is gone no event reaches the game and nothing moves any more.
         m_router.hold();
@@ -161,7 +170,6 @@ void GameWindow::createControls()
                                    [](const QString& address) { return openWebAddress(address.toStdString()); },
                                    window);
             m_link->setColours(toColour(linkColour), toColour(linkVisitedColour), toColour(linkHoverColour));
-            m_link->setCursor(QCursor(embeddedPixmap(handCursor), handCursorHotX, handCursorHotY));
             widget = m_link;
             break;
         }

@@ -53,6 +53,7 @@ public:
 private:
     void createControls();
     void prepareTemplates();
+    void dressWindow();
     QWidget* control(std::string_view name) const;
     QRect controlRect(std::string_view name) const;
 
