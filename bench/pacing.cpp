@@ -1,6 +1,7 @@
 // Ball pacing in the real canvas widget with the real timer: the game is started in-process, the
-// ball launched, and a bot keeps the paddle under it while the ball's steps are timed. Also reports
-// the CPU the process used while the ball flew. Runs on any Qt platform (offscreen by default).
+// ball launched, and a bot keeps the paddle under it while the ball's steps are timed by the tick
+// times the canvas records for them. Also reports the CPU the process used while the ball flew.
+// Runs on any Qt platform (offscreen by default).
 #include "Game.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -25,7 +26,11 @@ double cpuSeconds()
 }
 
 struct Measurement {
-    std::vector<double> stepTimesMs;
+    std::vector<double> gapsMs;
+    std::uint64_t firstStep = 0;
+    std::uint64_t lastStep = 0;
+    std::int64_t firstStepTime = 0;
+    std::int64_t lastStepTime = 0;
     double cpuAtStart = 0;
     double cpuAtEnd = 0;
     double seconds = 0;
@@ -56,22 +61,32 @@ int main(int argc, char** argv)
         measurement.cpuAtStart = cpuSeconds();
         sampler.start(1);
     });
-    double lastLeft = -1;
-    double lastTop = -1;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         SpriteCanvas& canvas = host.canvas();
         const GameState& game = gameState();
         for (const Sprite& sprite : canvas.sprites()) {
-            if (sprite.id != game.ballId)
+            if (sprite.id != game.ballId || !sprite.motion)
                 continue;
-            if (sprite.left != lastLeft || sprite.top != lastTop) {
-                measurement.stepTimesMs.push_back(clock.nsecsElapsed() / 1e6);
-                lastLeft = sprite.left;
-                lastTop = sprite.top;
+            // Every step records its tick's time. A gap counts only when exactly one step was taken
+            // since the last look, so that a late look is not taken for a late step.
+            const std::uint64_t steps = canvas.stepsTaken();
+            const std::int64_t stepTime = sprite.motion->lastStepTime;
+            if (measurement.firstStep == 0) {
+                measurement.firstStep = steps;
+                measurement.firstStepTime = stepTime;
+            } else if (steps == measurement.lastStep + 1) {
+                measurement.gapsMs.push_back(static_cast<double>(stepTime - measurement.lastStepTime));
             }
-            // The bot: the paddle stands under the ball, so the game never ends.
-            const int left = std::clamp(sprite.intLeft() + 10 - 36, 4, 612);
-            canvas.moveSpriteTo(game.paddleId, left, canvas.spriteTop(game.paddleId));
+            if (steps != measurement.lastStep) {
+                measurement.lastStep = steps;
+                measurement.lastStepTime = stepTime;
+            }
+            // The bot: the paddle goes under the ball while the ball is well above it, so the game
+            // never ends and the paddle is never put onto the ball.
+            if (sprite.intTop() < 440) {
+                const int left = std::clamp(sprite.intLeft() + 10 - 36, 4, 612);
+                canvas.moveSpriteTo(game.paddleId, left, canvas.spriteTop(game.paddleId));
+            }
         }
         if (clock.elapsed() >= seconds * 1000) {
             measurement.cpuAtEnd = cpuSeconds();
@@ -84,18 +99,15 @@ int main(int argc, char** argv)
     startProgram(host);
     platform.finish(0);
 
-    const auto& times = measurement.stepTimesMs;
-    if (times.size() < 2) {
+    const std::vector<double>& gaps = measurement.gapsMs;
+    if (gaps.size() < 2) {
         std::puts("The ball did not move.");
         return 1;
     }
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < times.size(); ++i)
-        gaps.push_back(times[i] - times[i - 1]);
     std::vector<double> sorted = gaps;
     std::sort(sorted.begin(), sorted.end());
-    const double span = (times.back() - times.front()) / 1000.0;
-    const double speed = 4.0 * static_cast<double>(gaps.size()) / span;
+    const double span = static_cast<double>(measurement.lastStepTime - measurement.firstStepTime) / 1000.0;
+    const double speed = 4.0 * static_cast<double>(measurement.lastStep - measurement.firstStep) / span;
     const auto under12 = std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap < 12.0; });
     std::printf("| ball speed | %.1f px/s (%.1f %% of 400) |\n", speed, speed / 4.0);
     std::printf("| step gaps under 12 ms | %.1f %% |\n", 100.0 * under12 / gaps.size());

@@ -215,6 +215,7 @@ void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
     const double angle = sprite->heading * radiansPerDegree;
     const double left = sprite->left + motion.step * std::sin(angle);
     const double top = sprite->top - motion.step * std::cos(angle);
+    ++m_stepsTaken;
     const MoveResult result = moveWithDetection(id, left, top);
     if (result.moverDestroyed || !alive(id))
         return;

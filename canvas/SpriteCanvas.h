@@ -91,6 +91,8 @@ public:
     // motion). A tick that arrives while an earlier one waits inside a handler is skipped. Returns
     // whether the marked areas should be repainted at once (every 100 ms of ticks).
     [[nodiscard]] bool tick();
+    // How many forward steps the canvas has taken, all sprites together, since it was made.
+    std::uint64_t stepsTaken() const { return m_stepsTaken; }
     // The earliest tick count at which a tick has work to do; none while nothing can change.
     std::optional<std::int64_t> nextDueTime() const;
 
@@ -143,5 +145,6 @@ private:
     std::optional<KeySteering> m_steering;
     std::int64_t m_lastSteerCheck = 0;
     std::int64_t m_lastForcedRepaint = 0;
+    std::uint64_t m_stepsTaken = 0;
     FrameBuffer m_frame;
 };
