@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int sampleRate = 44100;
+// The knock's own rate: nothing is resampled, and the mixing thread wakes half as often as at 44.1 kHz.
+constexpr int sampleRate = 22050;
 constexpr int chunkFrames = 512;
 constexpr int initialChannels = 8;
 constexpr auto sameMoment = std::chrono::milliseconds(5);

@@ -7,12 +7,12 @@
 #include <vector>
 
 // What the game played, as the sound library's disk driver writes it: raw 16-bit little-endian stereo frames
-// at 44100 Hz, one frame after another in real time from the moment the device opened.
+// at 22050 Hz, one frame after another in real time from the moment the device opened.
 namespace e2e {
 
 class Recording {
 public:
-    static constexpr int rate = 44100;
+    static constexpr int rate = 22050;
     static constexpr int bytesPerFrame = 4;
 
     static std::size_t framesIn(const std::string& path);

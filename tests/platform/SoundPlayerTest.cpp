@@ -111,7 +111,7 @@ protected:
     }
 
     std::string m_recording;
-    static inline int m_frequency = 44100;
+    static inline int m_frequency = 22050;
 };
 
 TEST_F(SoundPlayerTest, recordsOneKnockWholeAtItsLength)

@@ -48,8 +48,9 @@ TEST_F(HomeLink, sitsInItsBoxAndDrawsItsTextInTheNormalColourUntilThePointerIsOv
 TEST_F(HomeLink, showsAPointingHandOverTheWholeBox)
 {
     LinkLabel* link = game().homeLink();
+    // The cursor is set once the window has first been painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->cursor().shape() == Qt::BitmapCursor; }));
     const QCursor cursor = link->cursor();
-    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
     EXPECT_EQ(cursor.hotSpot(), QPoint(6, 1));
     const std::span<const std::uint8_t> hand = embeddedData(":/assets/hand-cursor.png");
