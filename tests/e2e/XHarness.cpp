@@ -308,11 +308,11 @@ std::optional<pid_t> XHarness::connectionPid(Window window)
         return std::nullopt;
     }
     XErrorTrap trap(m_display);
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec clientId{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
     std::optional<pid_t> pid;
-    if (XResQueryClientIds(m_display, 1, &spec, &count, &values) == Success) {
+    if (XResQueryClientIds(m_display, 1, &clientId, &count, &values) == Success) {
         for (long i = 0; i < count; ++i) {
             pid_t found = XResGetClientPid(&values[i]);
             if (found > 0) {

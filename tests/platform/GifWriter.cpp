@@ -54,7 +54,7 @@ void check(bool ok, const char* what)
 
 } // namespace
 
-std::vector<std::uint8_t> writeGif(const GifSpec& spec)
+std::vector<std::uint8_t> writeGif(const GifSpec& picture)
 {
     std::vector<std::uint8_t> out;
     int error = 0;
@@ -62,12 +62,12 @@ std::vector<std::uint8_t> writeGif(const GifSpec& spec)
     check(gif != nullptr, "EGifOpen");
     EGifSetGifVersion(gif, true);
 
-    ColorMapObject* global = makeColourMap(spec.globalColours);
-    const bool screenOk = EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global) == GIF_OK;
+    ColorMapObject* global = makeColourMap(picture.globalColours);
+    const bool screenOk = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, global) == GIF_OK;
     GifFreeMapObject(global);
     check(screenOk, "EGifPutScreenDesc");
 
-    for (const GifFrameSpec& frame : spec.frames) {
+    for (const GifFrameSpec& frame : picture.frames) {
         check(frame.indices.size() == static_cast<std::size_t>(frame.width) * frame.height, "frame size");
         if (frame.withControlBlock) {
             const GraphicsControlBlock control{frame.disposal, false, frame.delayCentiseconds, frame.transparentIndex};

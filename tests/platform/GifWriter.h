@@ -27,4 +27,4 @@ struct GifSpec {
     std::vector<GifFrameSpec> frames;
 };
 
-std::vector<std::uint8_t> writeGif(const GifSpec& spec);
+std::vector<std::uint8_t> writeGif(const GifSpec& picture);

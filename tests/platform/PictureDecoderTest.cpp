@@ -53,11 +53,11 @@ TEST(GifDecoder, treatsEveryPaletteEntryOfTheTransparentColourAsTransparentAndKe
 
 TEST(GifDecoder, givesEveryFrameWithItsDelayInMilliseconds)
 {
-    GifSpec spec{2, 1, {red, green, blue}, {}};
+    GifSpec picture{2, 1, {red, green, blue}, {}};
     constexpr std::array delays{0, 7, 150};
     for (std::uint8_t i = 0; i < 3; ++i)
-        spec.frames.push_back({.width = 2, .height = 1, .indices = {i, i}, .delayCentiseconds = delays[i]});
-    const std::vector<DecodedFrame> frames = decodePicture(writeGif(spec));
+        picture.frames.push_back({.width = 2, .height = 1, .indices = {i, i}, .delayCentiseconds = delays[i]});
+    const std::vector<DecodedFrame> frames = decodePicture(writeGif(picture));
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].delayMs, 0);
     EXPECT_EQ(frames[1].delayMs, 70);
@@ -109,18 +109,18 @@ TEST(GifDecoder, putsTheRowsOfAnInterlacedPictureInTheirPlaces)
 {
     // Row y is drawn in colour y, so a row out of place shows as a wrong colour.
     constexpr int height = 11;
-    GifSpec spec{2, height, {}, {}};
+    GifSpec picture{2, height, {}, {}};
     GifFrameSpec frame{.width = 2, .height = height, .interlaced = true};
     for (int y = 0; y < height; ++y) {
-        spec.globalColours.push_back(0x101010u * static_cast<std::uint32_t>(y + 1));
+        picture.globalColours.push_back(0x101010u * static_cast<std::uint32_t>(y + 1));
         frame.indices.insert(frame.indices.end(), 2, static_cast<std::uint8_t>(y));
     }
-    spec.frames.push_back(frame);
-    const std::vector<DecodedFrame> frames = decodeGif(writeGif(spec));
+    picture.frames.push_back(frame);
+    const std::vector<DecodedFrame> frames = decodeGif(writeGif(picture));
     ASSERT_EQ(frames.size(), 1u);
     for (int y = 0; y < height; ++y) {
-        EXPECT_EQ(pixelAt(frames[0], 0, y), opaque(spec.globalColours[y])) << "row " << y;
-        EXPECT_EQ(pixelAt(frames[0], 1, y), opaque(spec.globalColours[y])) << "row " << y;
+        EXPECT_EQ(pixelAt(frames[0], 0, y), opaque(picture.globalColours[y])) << "row " << y;
+        EXPECT_EQ(pixelAt(frames[0], 1, y), opaque(picture.globalColours[y])) << "row " << y;
     }
 }
 
