@@ -164,6 +164,9 @@ TEST_F(GamePlayTest, knockedOutBlockVanishesWithItsKnock)
     const Game game = startGame({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recordingPath}});
     ASSERT_NE(game.window, NoWindow);
     const auto recorded = [&] { return Recording::framesIn(recordingPath); };
+    // The sound device opens at the player's first key; a key the game ignores opens it here, so that
+    // the recording runs before the launch.
+    x().tapKey(XK_x);
     ASSERT_TRUE(XHarness::waitUntil([&] { return recorded() >= Recording::frames(0.1); }, patience))
         << "nothing is being recorded";
 
