@@ -3,7 +3,9 @@
 #include "Collision.h"
 #include "SpriteCanvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -58,9 +60,14 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
         return std::nullopt;
     std::optional<std::int64_t> due;
     const auto consider = [&due](std::int64_t time) { due = due ? std::min(*due, time) : time; };
-    if (m_steering && (m_steering->keyUp || m_steering->keyDown || m_steering->keyLeft || m_steering->keyRight ||
-                       m_steering->keyTurnLeft || m_steering->keyTurnRight))
-        consider(m_lastSteerCheck + m_steering->interval + 1);
+    // A steering check can only act while one of its keys is held: until then it needs no tick of its
+    // own, and the host wakes the canvas when a key goes down.
+    if (m_steering) {
+        const int keys[] = {m_steering->keyUp,    m_steering->keyDown,     m_steering->keyLeft,
+                            m_steering->keyRight, m_steering->keyTurnLeft, m_steering->keyTurnRight};
+        if (std::any_of(std::begin(keys), std::end(keys), [this](int key) { return key && m_keys.isDown(key); }))
+            consider(m_lastSteerCheck + m_steering->interval + 1);
+    }
     for (const Sprite& sprite : m_sprites) {
         if (sprite.expiryTime)
             consider(sprite.expiryTime);

@@ -93,7 +93,8 @@ public:
     [[nodiscard]] bool tick();
     // How many forward steps the canvas has taken, all sprites together, since it was made.
     std::uint64_t stepsTaken() const { return m_stepsTaken; }
-    // The earliest tick count at which a tick has work to do; none while nothing can change.
+    // The earliest tick count at which a tick has work to do; none while nothing can change. A steering
+    // binding counts only while one of its keys is held, so the host ticks again when a key goes down.
     std::optional<std::int64_t> nextDueTime() const;
 
     void setBackgroundTile(Picture tile) { m_frame.setBackgroundTile(std::move(tile)); }

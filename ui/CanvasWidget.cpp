@@ -95,6 +95,9 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
     for (const QChar character : event->text())
         m_router.raise(source, WindowDescription::Event::CharInput, {static_cast<std::int32_t>(character.unicode())});
     flush();
+    // A held key may give the steering work to do.
+    if (!m_timer.isActive())
+        scheduleTick();
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)
