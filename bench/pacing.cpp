@@ -54,12 +54,12 @@ int main(int argc, char** argv)
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
 
-    // Launches once the window is up, then watches the ball every millisecond.
+    // Launches once the window is up, then watches the ball every 3 ms.
     QTimer::singleShot(200, [&] {
         onCanvasCharInput(' ');
         clock.start();
         measurement.cpuAtStart = cpuSeconds();
-        sampler.start(1);
+        sampler.start(3);
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         SpriteCanvas& canvas = host.canvas();
