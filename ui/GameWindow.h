@@ -4,7 +4,6 @@
 #include "EventRouter.h"
 #include "SpriteTemplate.h"
 
-#include <QPointer>
 #include <QRect>
 
 #include <map>
