@@ -2,14 +2,16 @@
 
 #include "CanvasServices.h"
 
-#include <QElapsedTimer>
+#include <cstdint>
 
-// Milliseconds of the monotonic clock since the program started.
+// Milliseconds of the monotonic clock since the program started, counting from 1.
 class DesktopClock : public Clock {
 public:
-    DesktopClock() { m_timer.start(); }
-    std::int64_t nowMs() const override { return m_timer.elapsed() + 1; }
+    DesktopClock();
+    std::int64_t nowMs() const override;
+    // Where on the monotonic clock, in nanoseconds, the given millisecond begins.
+    std::int64_t monotonicNsAt(std::int64_t ms) const { return m_originNs + (ms - 1) * 1'000'000; }
 
 private:
-    QElapsedTimer m_timer;
+    std::int64_t m_originNs = 0;
 };

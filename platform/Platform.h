@@ -33,7 +33,7 @@ public:
     // Ends the program normally: the end hook runs once, the sound device closes. Returns the status.
     int finish(int status);
 
-    const Clock& clock() const { return m_clock; }
+    const DesktopClock& clock() const { return m_clock; }
     HeldKeys& keys() { return *m_keys; }
     SoundPlayer& sound() { return m_sound; }
 

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -13,22 +14,20 @@ constexpr std::int64_t tickPeriodMs = 5;
 
 } // namespace
 
-CanvasWidget::CanvasWidget(const Clock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
+CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
                            QWidget* parent)
     : QWidget(parent)
     , m_clock(clock)
     , m_canvas(WindowDescription::findControl(source)->width, WindowDescription::findControl(source)->height, clock,
                keys, sound)
     , m_router(router)
+    , m_timer(clock, [this] { onTimer(); })
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
     m_image = QImage(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
                      frame.width() * 4, QImage::Format_ARGB32_Premultiplied);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CanvasWidget::onTimer);
     m_canvas.setListener(this);
     m_canvas.setWakeUp([this] {
         if (!m_timer.isActive())
@@ -68,8 +67,7 @@ void CanvasWidget::scheduleTick()
         m_timer.stop(); // Nothing can change: the game waiting for a space costs no CPU.
         return;
     }
-    const std::int64_t wait = std::clamp<std::int64_t>(*due - m_clock.nowMs(), 0, tickPeriodMs);
-    m_timer.start(static_cast<int>(wait));
+    m_timer.startAt(std::min(*due, m_clock.nowMs() + tickPeriodMs));
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "CanvasListener.h"
+#include "DesktopClock.h"
 #include "SpriteCanvas.h"
+#include "TickTimer.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +17,7 @@ class EventRouter;
 // character and hands the canvas's events to the router.
 class CanvasWidget : public QWidget, private CanvasListener {
 public:
-    CanvasWidget(const Clock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
+    CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
                  QWidget* parent = nullptr);
     ~CanvasWidget() override;
 
@@ -41,11 +42,11 @@ private:
     void boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges) override;
     void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override;
 
-    const Clock& m_clock;
+    const DesktopClock& m_clock;
     SpriteCanvas m_canvas;
     EventRouter& m_router;
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
-    QTimer m_timer;
+    TickTimer m_timer;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;
 };

@@ -1,0 +1,71 @@
+#include "TickTimer.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t intoTheMillisecondNs = 250'000;
+
+} // namespace
+
+TickTimer::TickTimer(const DesktopClock& clock, std::function<void()> onTimeout, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_onTimeout(std::move(onTimeout))
+    , m_descriptor(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+{
+    if (m_descriptor >= 0) {
+        m_notifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            std::uint64_t expirations = 0;
+            if (read(m_descriptor, &expirations, sizeof expirations) > 0)
+                fire();
+        });
+    }
+    m_fallback.setSingleShot(true);
+    m_fallback.setTimerType(Qt::PreciseTimer);
+    connect(&m_fallback, &QTimer::timeout, this, &TickTimer::fire);
+}
+
+TickTimer::~TickTimer()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+void TickTimer::startAt(std::int64_t ms)
+{
+    m_active = true;
+    if (m_descriptor < 0) {
+        m_fallback.start(static_cast<int>(std::max<std::int64_t>(0, ms - m_clock.nowMs())));
+        return;
+    }
+    // An absolute time in the past fires at once; 0 would disarm the timer instead.
+    const std::int64_t at = std::max<std::int64_t>(1, m_clock.monotonicNsAt(ms) + intoTheMillisecondNs);
+    itimerspec setting{};
+    setting.it_value.tv_sec = at / 1'000'000'000;
+    setting.it_value.tv_nsec = at % 1'000'000'000;
+    timerfd_settime(m_descriptor, TFD_TIMER_ABSTIME, &setting, nullptr);
+}
+
+void TickTimer::stop()
+{
+    m_active = false;
+    m_fallback.stop();
+    if (m_descriptor >= 0) {
+        const itimerspec disarmed{};
+        timerfd_settime(m_descriptor, 0, &disarmed, nullptr);
+    }
+}
+
+void TickTimer::fire()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_onTimeout();
+}

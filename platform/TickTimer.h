@@ -1,0 +1,37 @@
+#pragma once
+
+#include "DesktopClock.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// A single-shot timer that fires at a given millisecond of the desktop clock, a quarter of a
+// millisecond into it, wherever within a millisecond it was armed. A timer armed in whole
+// milliseconds from a moment part-way through one would often fire in the millisecond after the
+// one meant, and a ball step due then would be recorded a millisecond late.
+class TickTimer : public QObject {
+public:
+    TickTimer(const DesktopClock& clock, std::function<void()> onTimeout, QObject* parent = nullptr);
+    ~TickTimer() override;
+    TickTimer(const TickTimer&) = delete;
+    TickTimer& operator=(const TickTimer&) = delete;
+
+    // Fires at that millisecond, or at once if it has begun already.
+    void startAt(std::int64_t ms);
+    void stop();
+    bool isActive() const { return m_active; }
+
+private:
+    void fire();
+
+    const DesktopClock& m_clock;
+    std::function<void()> m_onTimeout;
+    int m_descriptor = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_fallback; // Where the system has no timer descriptors.
+    bool m_active = false;
+};
