@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -63,9 +62,8 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
     // A steering check can only act while one of its keys is held: until then it needs no tick of its
     // own, and the host wakes the canvas when a key goes down.
     if (m_steering) {
-        const int keys[] = {m_steering->keyUp,    m_steering->keyDown,     m_steering->keyLeft,
-                            m_steering->keyRight, m_steering->keyTurnLeft, m_steering->keyTurnRight};
-        if (std::any_of(std::begin(keys), std::end(keys), [this](int key) { return key && m_keys.isDown(key); }))
+        const auto keys = m_steering->keys();
+        if (std::any_of(keys.begin(), keys.end(), [this](int key) { return key && m_keys.isDown(key); }))
             consider(m_lastSteerCheck + m_steering->interval + 1);
     }
     for (const Sprite& sprite : m_sprites) {
@@ -96,11 +94,10 @@ void SpriteCanvas::steer(std::int64_t now)
     m_lastSteerCheck = now;
     const KeySteering steering = *m_steering;
     // One action per check: the first bound key that is held wins.
-    const int keys[] = {steering.keyUp,   steering.keyDown,     steering.keyLeft,
-                        steering.keyRight, steering.keyTurnLeft, steering.keyTurnRight};
+    const auto keys = steering.keys();
     int held = -1;
-    for (int i = 0; i < 6 && held < 0; ++i) {
-        if (keys[i] && m_keys.isDown(keys[i]))
+    for (int i = 0; i < static_cast<int>(keys.size()) && held < 0; ++i) {
+        if (keys[static_cast<std::size_t>(i)] && m_keys.isDown(keys[static_cast<std::size_t>(i)]))
             held = i;
     }
     if (held < 0)

@@ -6,6 +6,7 @@
 #include "Sprite.h"
 #include "SpriteTemplate.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -34,6 +35,9 @@ struct KeySteering {
     int keyRight = 0;
     int keyTurnLeft = 0;
     int keyTurnRight = 0;
+
+    // The keys in the order a check looks at them.
+    std::array<int, 6> keys() const { return {keyUp, keyDown, keyLeft, keyRight, keyTurnLeft, keyTurnRight}; }
 };
 
 // What a move with detection ran into.
