@@ -94,6 +94,11 @@ void Platform::start()
     // up to a whole millisecond, which would make many ball steps a millisecond late.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    // Through shared memory every repaint waits for the X server to answer before the next one may
+    // paint: a round trip and two thread wake-ups for each ball step. The canvas repaints small
+    // areas, which cost less sent over the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);

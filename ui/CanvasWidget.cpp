@@ -55,8 +55,10 @@ void CanvasWidget::flush(bool immediately)
 
 void CanvasWidget::onTimer()
 {
-    const bool repaintNow = m_canvas.tick();
-    flush(repaintNow);
+    // What the tick changed is painted in this same wake-up: a posted repaint would wake the event
+    // loop once more for every ball step. Painting at once also covers the repaint a tick may force.
+    (void)m_canvas.tick();
+    flush(true);
     scheduleTick();
 }
 
