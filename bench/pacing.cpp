@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     std::printf("| step gaps under 12 ms | %.1f %% |\n", 100.0 * under12 / gaps.size());
     std::printf("| step gap median / 95th percentile | %.2f ms / %.2f ms |\n", sorted[sorted.size() / 2],
                 sorted[sorted.size() * 95 / 100]);
-    std::printf("| CPU while the ball flies (in-process) | %.2f %% of a core |\n",
+    std::printf("| CPU while the ball flies (in-process, with the bot and its 3 ms watcher) | %.2f %% of a core |\n",
                 100.0 * (measurement.cpuAtEnd - measurement.cpuAtStart) / measurement.seconds);
     return 0;
 }
