@@ -76,6 +76,23 @@ TEST(ForwardMotion, stepsOnceATickAtLeastAnIntervalAfterTheLastStepAndNeverMakes
     }
 }
 
+TEST(ForwardMotion, aTickAsksForAnImmediateRepaintOnceMoreThan100MsHavePassedSinceTheLastAsk)
+{
+    TestCanvas test;
+    std::vector<std::int64_t> asked;
+    const auto tickAt = [&](std::int64_t ms) {
+        test.clock.set(ms);
+        if (test.canvas.tick())
+            asked.push_back(ms);
+    };
+    for (std::int64_t ms = 1000; ms <= 1210; ms += 5)
+        tickAt(ms);
+    tickAt(1500); // late: asks at once, and the next 100 ms count from here
+    tickAt(1600);
+    tickAt(1601);
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{1000, 1105, 1210, 1500, 1601}));
+}
+
 TEST(SpriteHeading, isStoredWithinZeroTo359)
 {
     struct Case {
