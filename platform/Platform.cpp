@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,16 +91,23 @@ void Platform::start()
     qInstallMessageHandler(quietMessages);
     if (!hasDisplay())
         endWithoutDisplay();
-    // Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
-    // up to a whole millisecond, which would make many ball steps a millisecond late.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
-    // Through shared memory every repaint waits for the X server to answer before the next one may
-    // paint: a round trip and two thread wake-ups for each ball step. The canvas repaints small
-    // areas, which cost less sent over the connection.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt reads these while it starts. They are set for this program only and taken back once Qt
+    // runs, so that a browser opened from the link does not inherit them; a value the user set stays.
+    // - Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
+    //   up to a whole millisecond, which would make many ball steps a millisecond late.
+    // - Through shared memory every repaint waits for the X server to answer before the next one may
+    //   paint: a round trip and two thread wake-ups for each ball step. The canvas repaints small
+    //   areas, which cost less sent over the connection.
+    std::vector<const char*> setHere;
+    for (const char* name : {"QT_NO_GLIB", "QT_XCB_NO_MITSHM"}) {
+        if (!qEnvironmentVariableIsSet(name)) {
+            qputenv(name, "1");
+            setHere.push_back(name);
+        }
+    }
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    for (const char* name : setHere)
+        qunsetenv(name);
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);
     watchTerminationSignals();

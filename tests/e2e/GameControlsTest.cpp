@@ -52,17 +52,20 @@ std::vector<std::string> linesOf(const std::string& path)
     return lines;
 }
 
-// A stand-in for the desktop's opener, first on PATH: it writes each call's arguments, bracketed, as one line.
+// A stand-in for the desktop's opener, first on PATH: it writes each call's arguments, bracketed, as one line,
+// and the toolkit settings it inherited that the game makes for itself alone.
 struct FakeOpener {
     static inline int made = 0;
     std::string folder = temporaryPath("opener-" + std::to_string(++made));
     std::string log = folder + "/calls";
+    std::string settingsLog = folder + "/settings";
 
     FakeOpener()
     {
         std::filesystem::create_directories(folder);
         const std::string script = folder + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '" << log
+        std::ofstream(script) << "#!/bin/sh\nenv | grep -E '^(QT_NO_GLIB|QT_XCB_NO_MITSHM)=' >> '" << settingsLog
+                              << "'\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '" << log
                               << "'\necho >> '" << log << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
@@ -72,6 +75,7 @@ struct FakeOpener {
         return {{"PATH", folder + ":" + (path ? path : "/usr/bin:/bin")}};
     }
     std::vector<std::string> calls() const { return linesOf(log); }
+    std::vector<std::string> inheritedSettings() const { return linesOf(settingsLog); }
 };
 
 using GameControlsTest = GameTest;
@@ -158,6 +162,7 @@ TEST_F(GameControlsTest, leftPressAnywhereOnTheLinkOpensTheHomePage)
         x().releaseButton();
     }
     EXPECT_EQ(opener.calls(), std::vector<std::string>(places.size(), "[http://zelvor.example]"));
+    EXPECT_EQ(opener.inheritedSettings(), std::vector<std::string>{}) << "the browser would start with the game's settings";
 
     // Another button opens nothing.
     x().click(3);
