@@ -1,7 +1,9 @@
 // Ball pacing in the real canvas widget with the real timer: the game is started in-process, the
 // ball launched, and a bot keeps the paddle under it while the ball's steps are timed by the tick
-// times the canvas records for them. Also reports the CPU the process used while the ball flew.
-// Runs on any Qt platform (offscreen by default).
+// times the canvas records for them. A VM may stop all its processes for tens of milliseconds, and
+// the ball then loses the steps that fall due meanwhile: a thread of the benchmark's own notes when
+// the machine stood still, and a second speed is taken over the quarter seconds in which it never
+// did. Runs on any Qt platform (offscreen by default).
 #include "Game.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -10,30 +12,139 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-double cpuSeconds()
+std::int64_t monotonicNs()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Wakes every millisecond; a wake-up more than 5 ms after the one before means the machine held
+// this thread back, and the time in between is noted as a pause.
+class PauseWatch {
+public:
+    using Interval = std::pair<std::int64_t, std::int64_t>;
+
+    PauseWatch()
+        : m_timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~PauseWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_timer);
+    }
+    std::vector<Interval> pauses() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_pauses;
+    }
+
+private:
+    void run()
+    {
+        const itimerspec everyMs{{0, 1'000'000}, {0, 1'000'000}};
+        timerfd_settime(m_timer, 0, &everyMs, nullptr);
+        std::int64_t last = monotonicNs();
+        std::uint64_t expirations = 0;
+        while (!m_stop && read(m_timer, &expirations, sizeof expirations) == sizeof expirations) {
+            const std::int64_t now = monotonicNs();
+            if (now - last > 5'000'000) {
+                const std::lock_guard lock(m_mutex);
+                m_pauses.emplace_back(last, now);
+            }
+            last = now;
+        }
+    }
+
+    int m_timer;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<Interval> m_pauses;
+    std::thread m_thread;
+};
+
+using StepsSeen = std::vector<std::pair<std::int64_t, std::uint64_t>>;
+
+// How much of the flight the machine stood still, from the first step seen to the last.
+void printStillTime(const std::vector<PauseWatch::Interval>& pauses, const StepsSeen& seen)
+{
+    const std::int64_t first = seen.front().first;
+    const std::int64_t last = seen.back().first;
+    std::int64_t stillNs = 0;
+    std::int64_t longestNs = 0;
+    int times = 0;
+    for (const auto& [from, to] : pauses) {
+        if (to <= first || from >= last)
+            continue;
+        stillNs += std::min(to, last) - std::max(from, first);
+        longestNs = std::max(longestNs, to - from);
+        ++times;
+    }
+    std::printf(
+        "| time the machine stood still (a 1 ms timer held back over 5 ms) | %.1f %% (%d times, longest %lld ms) |\n",
+        100.0 * static_cast<double>(stillNs) / static_cast<double>(last - first), times,
+        static_cast<long long>(longestNs / 1'000'000));
+}
+
+// The ball's speed over the quarter seconds, end to end, that no pause came near (20 ms either side).
+void printSpeedWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const StepsSeen& seen)
+{
+    constexpr std::int64_t windowNs = 250'000'000;
+    constexpr std::int64_t marginNs = 20'000'000;
+    const auto stepsBy = [&](std::int64_t time) {
+        const auto after = std::ranges::upper_bound(seen, time, {}, &StepsSeen::value_type::first);
+        return after == seen.begin() ? seen.front().second : std::prev(after)->second;
+    };
+    std::uint64_t quietSteps = 0;
+    int quietWindows = 0;
+    int windows = 0;
+    for (std::int64_t start = seen.front().first; start + windowNs <= seen.back().first; start += windowNs) {
+        ++windows;
+        const std::int64_t end = start + windowNs;
+        const bool paused = std::ranges::any_of(pauses, [&](const PauseWatch::Interval& pause) {
+            return pause.first < end + marginNs && pause.second > start - marginNs;
+        });
+        if (paused)
+            continue;
+        ++quietWindows;
+        quietSteps += stepsBy(end) - stepsBy(start);
+    }
+    if (quietWindows == 0) {
+        std::puts("| ball speed while the machine did not pause | no quarter second without a pause |");
+        return;
+    }
+    const double speed = 4.0 * static_cast<double>(quietSteps) / (quietWindows * 0.25);
+    std::printf(
+        "| ball speed while the machine did not pause (%d of %d quarter seconds) | %.1f px/s (%.1f %% of 400) |\n",
+        quietWindows, windows, speed, speed / 4.0);
 }
 
 struct Measurement {
     std::vector<double> gapsMs;
+    // When the watcher saw the step count change, and to what.
+    StepsSeen stepsSeen;
     std::uint64_t firstStep = 0;
     std::uint64_t lastStep = 0;
     std::int64_t firstStepTime = 0;
     std::int64_t lastStepTime = 0;
-    double cpuAtStart = 0;
-    double cpuAtEnd = 0;
-    double seconds = 0;
 };
 
 } // namespace
@@ -50,6 +161,7 @@ int main(int argc, char** argv)
     platform.start();
     QtHost host(platform);
     Measurement measurement;
+    const PauseWatch pauseWatch;
     QElapsedTimer clock;
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
@@ -58,7 +170,6 @@ int main(int argc, char** argv)
     QTimer::singleShot(200, [&] {
         onCanvasCharInput(' ');
         clock.start();
-        measurement.cpuAtStart = cpuSeconds();
         sampler.start(3);
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -78,6 +189,7 @@ int main(int argc, char** argv)
                 measurement.gapsMs.push_back(static_cast<double>(stepTime - measurement.lastStepTime));
             }
             if (steps != measurement.lastStep) {
+                measurement.stepsSeen.emplace_back(monotonicNs(), steps);
                 measurement.lastStep = steps;
                 measurement.lastStepTime = stepTime;
             }
@@ -89,8 +201,6 @@ int main(int argc, char** argv)
             }
         }
         if (clock.elapsed() >= seconds * 1000) {
-            measurement.cpuAtEnd = cpuSeconds();
-            measurement.seconds = clock.elapsed() / 1000.0;
             sampler.stop();
             host.window().window()->close();
         }
@@ -113,7 +223,9 @@ int main(int argc, char** argv)
     std::printf("| step gaps under 12 ms | %.1f %% |\n", 100.0 * under12 / gaps.size());
     std::printf("| step gap median / 95th percentile | %.2f ms / %.2f ms |\n", sorted[sorted.size() / 2],
                 sorted[sorted.size() * 95 / 100]);
-    std::printf("| CPU while the ball flies (in-process, with the bot and its 3 ms watcher) | %.2f %% of a core |\n",
-                100.0 * (measurement.cpuAtEnd - measurement.cpuAtStart) / measurement.seconds);
+
+    const std::vector<PauseWatch::Interval> pauses = pauseWatch.pauses();
+    printStillTime(pauses, measurement.stepsSeen);
+    printSpeedWhileQuiet(pauses, measurement.stepsSeen);
     return 0;
 }

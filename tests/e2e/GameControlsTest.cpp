@@ -162,7 +162,8 @@ TEST_F(GameControlsTest, leftPressAnywhereOnTheLinkOpensTheHomePage)
         x().releaseButton();
     }
     EXPECT_EQ(opener.calls(), std::vector<std::string>(places.size(), "[http://zelvor.example]"));
-    EXPECT_EQ(opener.inheritedSettings(), std::vector<std::string>{}) << "the browser would start with the game's settings";
+    EXPECT_EQ(opener.inheritedSettings(), std::vector<std::string>{})
+        << "the browser would start with the game's settings";
 
     // Another button opens nothing.
     x().click(3);
