@@ -35,29 +35,14 @@ void requestMaximize(XHarness& harness, Window window)
 
 std::optional<bool> motifHintsOfferMaximize(XHarness& harness, Window window)
 {
-    Display* display = harness.display();
-    XErrorTrap trap(display);
-    const Atom property = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<bool> offered;
-    if (XGetWindowProperty(display, window, property, 0, 5, False, AnyPropertyType, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data && format == 32 && count >= 2) {
-        // Xlib hands 32-bit items over as C longs: flags, functions, decorations, input mode, status.
-        // With the "all" bit set the other bits name the functions taken away rather than those offered.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        if (items[0] & motifFlagFunctions) {
-            const bool listed = (items[1] & motifFunctionMaximize) != 0;
-            offered = (items[1] & motifFunctionAll) ? !listed : listed;
-        }
-    }
-    if (data)
-        XFree(data);
-    return offered;
+    // Flags, functions, decorations, input mode, status.
+    const std::vector<long> hints = harness.propertyItems(window, "_MOTIF_WM_HINTS");
+    if (hints.size() < 2 || !(static_cast<unsigned long>(hints[0]) & motifFlagFunctions))
+        return std::nullopt;
+    const auto functions = static_cast<unsigned long>(hints[1]);
+    const bool listed = (functions & motifFunctionMaximize) != 0;
+    // With the "all" bit set the other bits name the functions taken away rather than those offered.
+    return (functions & motifFunctionAll) ? !listed : listed;
 }
 
 PropertyWatch::PropertyWatch(XHarness& harness, Window window, const char* property)

@@ -92,7 +92,7 @@ pid_t XHarness::launch(const std::string& path, const std::vector<std::string>& 
 std::vector<Window> XHarness::clientWindows(pid_t pid)
 {
     std::vector<Window> found;
-    for (long window : cardinalListProperty(m_root, "_NET_CLIENT_LIST")) {
+    for (long window : propertyItems(m_root, "_NET_CLIENT_LIST")) {
         if (windowPid(static_cast<Window>(window)) == pid) {
             found.push_back(static_cast<Window>(window));
         }
@@ -188,7 +188,7 @@ Rect XHarness::clientRect(Window window)
 Rect XHarness::frameRect(Window window)
 {
     Rect rect = clientRect(window);
-    std::vector<long> extents = cardinalListProperty(window, "_NET_FRAME_EXTENTS");
+    std::vector<long> extents = propertyItems(window, "_NET_FRAME_EXTENTS");
     if (extents.size() == 4) {
         const long left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
         rect = {static_cast<int>(rect.x - left), static_cast<int>(rect.y - top),
@@ -200,7 +200,7 @@ Rect XHarness::frameRect(Window window)
 std::vector<std::string> XHarness::atomList(Window window, const char* property)
 {
     std::vector<std::string> names;
-    for (long value : cardinalListProperty(window, property)) {
+    for (long value : propertyItems(window, property)) {
         XErrorTrap trap(m_display);
         char* name = XGetAtomName(m_display, static_cast<Atom>(value));
         if (name) {
@@ -226,7 +226,7 @@ bool XHarness::windowAllowsResize(Window window)
 
 std::vector<Image> XHarness::icons(Window window)
 {
-    std::vector<long> values = cardinalListProperty(window, "_NET_WM_ICON");
+    std::vector<long> values = propertyItems(window, "_NET_WM_ICON");
     std::vector<Image> result;
     std::size_t at = 0;
     while (at + 2 <= values.size()) {
@@ -272,14 +272,14 @@ Window XHarness::focusedWindow()
 
 std::optional<long> XHarness::cardinalProperty(Window window, const char* property)
 {
-    std::vector<long> values = cardinalListProperty(window, property);
+    std::vector<long> values = propertyItems(window, property);
     if (values.empty()) {
         return std::nullopt;
     }
     return values.front();
 }
 
-std::vector<long> XHarness::cardinalListProperty(Window window, const char* property)
+std::vector<long> XHarness::propertyItems(Window window, const char* property)
 {
     XErrorTrap trap(m_display);
     Atom type = None;
@@ -345,7 +345,7 @@ void XHarness::collectPidWindows(Window parent, pid_t pid, int depth, std::vecto
         }
         // A top-level is a root child that is not override-redirect, or a window a manager has put WM_STATE
         // on inside its frame; menus, tooltips and frames are not clients.
-        const bool managed = cardinalListProperty(window, "WM_STATE").size() > 0;
+        const bool managed = propertyItems(window, "WM_STATE").size() > 0;
         const bool topLevel =
             managed || (depth == 0 && !attributes.override_redirect && attributes.c_class == InputOutput);
         if (topLevel && windowPid(window) == pid) {

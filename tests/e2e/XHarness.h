@@ -141,11 +141,12 @@ public:
     std::uint32_t pixel(Window window, int x, int y);
     Image grab(Window window, const Rect& area);
     Image grab(Window window);
+    // The items of a window property of 32-bit format, whatever its type; empty when it has none.
+    std::vector<long> propertyItems(Window window, const char* property);
 
 private:
     unsigned long atom(const char* name);
     std::optional<long> cardinalProperty(Window window, const char* property);
-    std::vector<long> cardinalListProperty(Window window, const char* property);
     std::optional<pid_t> connectionPid(Window window);
     void collectPidWindows(Window parent, pid_t pid, int depth, std::vector<Window>& found);
     void sendRootMessage(Window window, const char* type, std::initializer_list<long> data);

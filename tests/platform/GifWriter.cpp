@@ -54,7 +54,7 @@ void check(bool ok, const char* what)
 
 } // namespace
 
-std::vector<std::uint8_t> writeGif(const GifSpec& picture)
+std::vector<std::uint8_t> writeGif(const GifPicture& picture)
 {
     std::vector<std::uint8_t> out;
     int error = 0;
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> writeGif(const GifSpec& picture)
     GifFreeMapObject(global);
     check(screenOk, "EGifPutScreenDesc");
 
-    for (const GifFrameSpec& frame : picture.frames) {
+    for (const GifFrame& frame : picture.frames) {
         check(frame.indices.size() == static_cast<std::size_t>(frame.width) * frame.height, "frame size");
         if (frame.withControlBlock) {
             const GraphicsControlBlock control{frame.disposal, false, frame.delayCentiseconds, frame.transparentIndex};

@@ -6,7 +6,7 @@
 
 // Writes small GIF files into memory for the decoder tests, so that every fixture is visible in the
 // test that uses it. Colours are 0xRRGGBB; a colour map is padded with black to a power of two.
-struct GifFrameSpec {
+struct GifFrame {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -20,11 +20,11 @@ struct GifFrameSpec {
     bool withControlBlock = true;
 };
 
-struct GifSpec {
+struct GifPicture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> globalColours;
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrame> frames;
 };
 
-std::vector<std::uint8_t> writeGif(const GifSpec& picture);
+std::vector<std::uint8_t> writeGif(const GifPicture& picture);

@@ -53,7 +53,7 @@ TEST(GifDecoder, treatsEveryPaletteEntryOfTheTransparentColourAsTransparentAndKe
 
 TEST(GifDecoder, givesEveryFrameWithItsDelayInMilliseconds)
 {
-    GifSpec picture{2, 1, {red, green, blue}, {}};
+    GifPicture picture{2, 1, {red, green, blue}, {}};
     constexpr std::array delays{0, 7, 150};
     for (std::uint8_t i = 0; i < 3; ++i)
         picture.frames.push_back({.width = 2, .height = 1, .indices = {i, i}, .delayCentiseconds = delays[i]});
@@ -109,8 +109,8 @@ TEST(GifDecoder, putsTheRowsOfAnInterlacedPictureInTheirPlaces)
 {
     // Row y is drawn in colour y, so a row out of place shows as a wrong colour.
     constexpr int height = 11;
-    GifSpec picture{2, height, {}, {}};
-    GifFrameSpec frame{.width = 2, .height = height, .interlaced = true};
+    GifPicture picture{2, height, {}, {}};
+    GifFrame frame{.width = 2, .height = height, .interlaced = true};
     for (int y = 0; y < height; ++y) {
         picture.globalColours.push_back(0x101010u * static_cast<std::uint32_t>(y + 1));
         frame.indices.insert(frame.indices.end(), 2, static_cast<std::uint8_t>(y));
