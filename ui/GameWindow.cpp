@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -31,12 +32,13 @@ QColor toColour(Rgb colour)
     return {colour.red, colour.green, colour.blue};
 }
 
+// The picture exactly as shipped. A pixmap converted to the screen's premultiplied format would
+// come back from the window's icon with colours a unit off wherever a pixel is partly transparent,
+// by how much depending on which of the toolkit's conversion routines this processor runs.
 QPixmap embeddedPixmap(std::string_view path)
 {
     const std::span<const std::uint8_t> data = embeddedData(path);
-    QPixmap pixmap;
-    pixmap.loadFromData(data.data(), static_cast<uint>(data.size()));
-    return pixmap;
+    return QPixmap::fromImage(QImage::fromData(data.data(), static_cast<int>(data.size())), Qt::NoFormatConversion);
 }
 
 QString iconPath(int size)
