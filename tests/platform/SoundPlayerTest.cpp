@@ -126,8 +126,11 @@ TEST_F(SoundPlayerTest, recordsOneKnockWholeAtItsLength)
 
 TEST_F(SoundPlayerTest, aSecondKnockStartedDuringTheFirstLetsTheFirstPlayToItsEnd)
 {
+    // The mixer starts a sound at the beginning of its next period of 512 frames, 23 ms at 22.05 kHz:
+    // two knocks less than a period apart may both start at its beginning. Fifty milliseconds apart,
+    // the second starts two or three periods after the first, while the first still plays.
     const Samples single = recordKnocks({0ms});
-    const Samples twice = recordKnocks({0ms, 20ms});
+    const Samples twice = recordKnocks({0ms, 50ms});
     ASSERT_FALSE(single.empty());
     ASSERT_FALSE(twice.empty());
 
