@@ -9,6 +9,8 @@ scratch=$(mktemp -d)
 gamePid=""
 trap 'kill $gamePid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The X tools print a window's UTF-8 title only in a UTF-8 locale; a bare machine may have none set.
+export LC_ALL=C.UTF-8
 
 echo "-- the metainfo is valid"
 appstreamcli validate --no-net "$source/desktop/example.zelvor.blocks.metainfo.xml"
