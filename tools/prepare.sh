@@ -41,16 +41,33 @@ ensurePackages() {
     "${asRoot[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
 }
 
-# Configures (once) and builds the tree in the given folder with the given CMake options; with
-# BUILD_TARGET set, only that target.
+# Configures the tree in the given folder with the given CMake options, then builds it; with
+# BUILD_TARGET set, only that target. Configuring again is cheap and picks up options that another
+# command left out. A cache whose configuring did not finish is not trusted: it may hold what that
+# run could not find, so the folder is configured afresh.
 buildTree() {
     local folder=$1
     shift
-    if [ ! -f "$folder/CMakeCache.txt" ]; then
-        cmake -S . -B "$folder" "$@" >/dev/null
+    local stamp=$folder/.configured
+    if [ -f "$folder/CMakeCache.txt" ] &&
+        { [ ! -f "$stamp" ] || ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$folder/CMakeCache.txt"; }; then
+        rm -f "$folder/CMakeCache.txt"
     fi
+    rm -f "$stamp"
+    if ! cmake -S . -B "$folder" "$@" >/dev/null; then
+        echo "Configuring $folder failed (see the messages above)." >&2
+        return 1
+    fi
+    touch "$stamp"
     local target=()
     [ -n "${BUILD_TARGET:-}" ] && target=(--target "$BUILD_TARGET")
-    cmake --build "$folder" "${target[@]}" --parallel "$(nproc)" -- --no-print-directory | grep -v '^\[' || true
-    test "${PIPESTATUS[0]}" -eq 0
+    # Progress lines are left out. The pipeline fails when grep finds nothing else to print, too, so
+    # the build's own status is read from it.
+    local statuses=(0)
+    cmake --build "$folder" "${target[@]}" --parallel "$(nproc)" -- --no-print-directory | grep -v '^\[' ||
+        statuses=("${PIPESTATUS[@]}")
+    if [ "${statuses[0]}" -ne 0 ]; then
+        echo "Building $folder failed (see the messages above)." >&2
+        return 1
+    fi
 }
