@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 
 #include <array>
@@ -28,6 +29,18 @@ QString label(QMessageBox::StandardButton button)
     case QMessageBox::Ignore: return QStringLiteral("忽略(&I)");
     case QMessageBox::Yes: return QStringLiteral("是(&Y)");
     case QMessageBox::No: return QStringLiteral("否(&N)");
+    default: return {};
+    }
+}
+
+// What the box's icon reads as to a screen reader.
+QString iconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information: return QStringLiteral("信息");
+    case QMessageBox::Warning: return QStringLiteral("警告");
+    case QMessageBox::Critical: return QStringLiteral("错误");
+    case QMessageBox::Question: return QStringLiteral("问题");
     default: return {};
     }
 }
@@ -77,6 +90,8 @@ void setUpMessageBox(QMessageBox& box, std::string_view text, int flags, std::st
     box.setText(fromView(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(style.icon);
+    if (auto* iconLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        iconLabel->setAccessibleName(iconName(style.icon));
     for (QMessageBox::StandardButton standard : style.buttons)
         box.addButton(standard)->setText(label(standard));
     // Esc and the close box answer as Cancel where there is one, as OK in a box with OK alone.

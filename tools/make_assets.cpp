@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -408,10 +409,171 @@ void makeBackground()
     saveImage(image, "background.png", "png");
 }
 
+// Takes the few painter calls that paintApple makes and writes them down as an
+// SVG document, so that the scalable icon is the very drawing of the pixel
+// sizes. Gradients and clip paths become definitions that the shapes name.
+class SvgPainter {
+public:
+    void setRenderHint(QPainter::RenderHint) {}
+    void scale(double sx, double sy)
+    {
+        m_scaleX *= sx;
+        m_scaleY *= sy;
+    }
+    void setPen(const QPen& pen) { m_state.pen = pen; }
+    void setBrush(const QBrush& brush)
+    {
+        m_state.brush = brush;
+        m_state.fill = brush.gradient() ? "url(#" + defineGradient(*brush.gradient()) + ")" : colour(brush.color());
+    }
+    void save() { m_saved.push_back(m_state); }
+    void restore()
+    {
+        m_state = m_saved.back();
+        m_saved.pop_back();
+    }
+    void setClipPath(const QPainterPath& path)
+    {
+        const std::string id = "clip" + std::to_string(++m_lastId);
+        m_defs += "<clipPath id=\"" + id + "\"><path d=\"" + pathData(path) + "\"" + fillRule(path, "clip-rule") +
+                  "/></clipPath>\n";
+        m_state.clip = id;
+    }
+    void drawPath(const QPainterPath& path)
+    {
+        m_body += "<path d=\"" + pathData(path) + "\"" + fillRule(path, "fill-rule") + paint() + "/>\n";
+    }
+    void drawEllipse(QPointF centre, double rx, double ry)
+    {
+        m_body += "<ellipse cx=\"" + number(centre.x()) + "\" cy=\"" + number(centre.y()) + "\" rx=\"" + number(rx) +
+                  "\" ry=\"" + number(ry) + "\"" + paint() + "/>\n";
+    }
+
+    std::string document(int size) const
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+               std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " +
+               std::to_string(size) + " " + std::to_string(size) + "\">\n<defs>\n" + m_defs + "</defs>\n" +
+               "<g transform=\"scale(" + number(m_scaleX) + " " + number(m_scaleY) + ")\">\n" + m_body +
+               "</g>\n</svg>\n";
+    }
+
+private:
+    struct State {
+        QPen pen;
+        QBrush brush;
+        std::string fill;
+        std::string clip;
+    };
+
+    static std::string number(double value) { return QString::number(value, 'g', 6).toStdString(); }
+
+    static std::string colour(const QColor& c)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.red(), c.green(), c.blue());
+        return hex;
+    }
+
+    static std::string opacity(const char* attribute, const QColor& c)
+    {
+        return c.alpha() == 255 ? "" : std::string(" ") + attribute + "=\"" + number(c.alphaF()) + "\"";
+    }
+
+    static std::string fillRule(const QPainterPath& path, const char* attribute)
+    {
+        return std::string(" ") + attribute + (path.fillRule() == Qt::OddEvenFill ? "=\"evenodd\"" : "=\"nonzero\"");
+    }
+
+    // A subpath that ends where it began is closed, as the painter joins its ends.
+    static std::string pathData(const QPainterPath& path)
+    {
+        std::string data;
+        QPointF start;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const std::string point = number(e.x) + " " + number(e.y);
+            if (e.isMoveTo()) {
+                data += (data.empty() ? "M " : " M ") + point;
+                start = e;
+            } else if (e.isLineTo()) {
+                data += " L " + point;
+            } else if (e.isCurveTo()) {
+                const QPainterPath::Element c2 = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                data +=
+                    " C " + point + " " + number(c2.x) + " " + number(c2.y) + " " + number(end.x) + " " + number(end.y);
+                i += 2;
+            }
+            const bool subpathEnds = i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo();
+            if (subpathEnds && QPointF(path.elementAt(i)) == start)
+                data += " Z";
+        }
+        return data;
+    }
+
+    std::string defineGradient(const QGradient& gradient)
+    {
+        const std::string id = "gradient" + std::to_string(++m_lastId);
+        std::string stops;
+        for (const QGradientStop& stop : gradient.stops())
+            stops += "<stop offset=\"" + number(stop.first) + "\" stop-color=\"" + colour(stop.second) + "\"" +
+                     opacity("stop-opacity", stop.second) + "/>";
+        if (gradient.type() == QGradient::RadialGradient) {
+            const auto& radial = static_cast<const QRadialGradient&>(gradient);
+            m_defs += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" +
+                      number(radial.center().x()) + "\" cy=\"" + number(radial.center().y()) + "\" r=\"" +
+                      number(radial.radius()) + "\" fx=\"" + number(radial.focalPoint().x()) + "\" fy=\"" +
+                      number(radial.focalPoint().y()) + "\">" + stops + "</radialGradient>\n";
+        } else {
+            const auto& linear = static_cast<const QLinearGradient&>(gradient);
+            m_defs += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" +
+                      number(linear.start().x()) + "\" y1=\"" + number(linear.start().y()) + "\" x2=\"" +
+                      number(linear.finalStop().x()) + "\" y2=\"" + number(linear.finalStop().y()) + "\">" + stops +
+                      "</linearGradient>\n";
+        }
+        return id;
+    }
+
+    std::string paint() const
+    {
+        std::string attributes = " fill=\"" + (m_state.brush.style() == Qt::NoBrush ? "none" : m_state.fill) + "\"";
+        if (m_state.brush.style() == Qt::SolidPattern)
+            attributes += opacity("fill-opacity", m_state.brush.color());
+        const QPen& pen = m_state.pen;
+        if (pen.style() == Qt::NoPen) {
+            attributes += " stroke=\"none\"";
+        } else {
+            const char* cap = pen.capStyle() == Qt::RoundCap  ? "round"
+                              : pen.capStyle() == Qt::FlatCap ? "butt"
+                                                              : "square";
+            const char* join = pen.joinStyle() == Qt::RoundJoin   ? "round"
+                               : pen.joinStyle() == Qt::BevelJoin ? "bevel"
+                                                                  : "miter";
+            attributes += " stroke=\"" + colour(pen.color()) + "\"" + opacity("stroke-opacity", pen.color()) +
+                          " stroke-width=\"" + number(pen.widthF()) + "\" stroke-linecap=\"" + cap +
+                          "\" stroke-linejoin=\"" + join + "\"";
+        }
+        if (!m_state.clip.empty())
+            attributes += " clip-path=\"url(#" + m_state.clip + ")\"";
+        return attributes;
+    }
+
+    State m_state;
+    std::vector<State> m_saved;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+    std::string m_defs;
+    std::string m_body;
+    int m_lastId = 0;
+};
+
 // The apple is described once on a 128-unit square and painted at each icon
 // size with its own scale, so lines stay sharp instead of being shrunk from a
-// large bitmap. Below 24 pixels the face drops its finer parts.
-void paintApple(QPainter& p, int size)
+// large bitmap. Below 24 pixels the face drops its finer parts. The painter is
+// a QPainter for the pixel sizes and an SvgPainter for the scalable icon.
+template <typename Painter> void paintApple(Painter& p, int size)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const double scale = size / 128.0;
@@ -545,6 +707,18 @@ void makeIcon(int size)
     saveImage(image.convertToFormat(QImage::Format_ARGB32), name.c_str(), "png");
 }
 
+// The scalable icon is the apple in all its detail, as the large sizes show it.
+void makeScalableIcon()
+{
+    constexpr int designSize = 128;
+    SvgPainter painter;
+    paintApple(painter, designSize);
+    std::ofstream out(outPath("icon.svg"), std::ios::binary);
+    out << painter.document(designSize);
+    if (!out.flush())
+        fail("cannot write icon.svg");
+}
+
 // The pointing hand is pixel art: '#' is the black outline, 'o' the white
 // fill, and '.' is transparent. The tip of the index finger is pixel (6, 1),
 // which the game uses as the cursor's hot spot.
@@ -612,8 +786,9 @@ int main(int argc, char** argv)
     makeBall();
     makeKnock();
     makeBackground();
-    for (int size : {16, 32, 48, 64, 128})
+    for (int size : {16, 32, 48, 64, 128, 256})
         makeIcon(size);
+    makeScalableIcon();
     makeCursor();
     return 0;
 }

@@ -2,10 +2,47 @@
 
 #include "CanvasWidget.h"
 #include "LinkLabel.h"
+#include "MainWindow.h"
 
 #include <QAccessibleWidget>
 
 namespace {
+
+// The window is a frame named by its title. Its children are the controls that show: the sprite
+// templates are hidden controls that only hold a place and a size, and a screen reader has nothing
+// to say about them.
+class AccessibleWindow : public QAccessibleWidget {
+public:
+    explicit AccessibleWindow(MainWindow* window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+
+    int childCount() const override { return static_cast<int>(shownChildren().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QWidgetList shown = shownChildren();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? static_cast<int>(shownChildren().indexOf(child->object())) : -1;
+    }
+
+private:
+    QWidgetList shownChildren() const
+    {
+        QWidgetList shown;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && !child->isHidden())
+                shown.push_back(child);
+        }
+        return shown;
+    }
+};
 
 class AccessibleLink : public QAccessibleWidget {
 public:
@@ -24,10 +61,23 @@ public:
         default: return QAccessibleWidget::text(kind);
         }
     }
+
+    // Pressing the link opens it, as a click does. It takes no focus: it is not a tab stop.
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<LinkLabel*>(widget())->open();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 QAccessibleInterface* roleOf(const QString&, QObject* object)
 {
+    if (auto* window = dynamic_cast<MainWindow*>(object))
+        return new AccessibleWindow(window);
     if (auto* link = dynamic_cast<LinkLabel*>(object))
         return new AccessibleLink(link);
     if (auto* canvas = dynamic_cast<CanvasWidget*>(object))

@@ -130,7 +130,8 @@ void GameWindow::dressWindow()
     QIcon icon;
     for (int size : iconSizes)
         icon.addPixmap(embeddedPixmap(iconPath(size).toStdString()));
-    m_window->setWindowIcon(icon);
+    // The program's icon, so that the message boxes, which belong to no window, show it as well.
+    QApplication::setWindowIcon(icon);
     m_link->setCursor(QCursor(embeddedPixmap(handCursor), handCursorHotX, handCursorHotY));
 }
 

@@ -59,8 +59,12 @@ void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() == Qt::LeftButton)
+        open();
+}
+
+void LinkLabel::open()
+{
     m_visited = !m_address.isEmpty() && m_opener && m_opener(m_address);
     update();
 }

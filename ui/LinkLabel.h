@@ -17,6 +17,8 @@ public:
     LinkLabel(QString text, QString address, Opener opener, QWidget* parent = nullptr);
 
     void setColours(QColor normal, QColor visited, QColor hover);
+    // Opens the address as a left press does: it is visited when the opener succeeded.
+    void open();
     bool isHovered() const { return m_hovered; }
     bool isVisited() const { return m_visited; }
     QColor textColour() const;

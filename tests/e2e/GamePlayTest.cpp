@@ -124,6 +124,14 @@ TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)
     const Window box = waitForMessageBox(game);
     ASSERT_NE(box, NoWindow) << "no game-over box";
     EXPECT_EQ(x().title(box), "提示：");
+    const auto iconPixels = [&](Window window) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        for (const Image& icon : x().icons(window))
+            pixels.push_back(icon.pixels);
+        return pixels;
+    };
+    EXPECT_FALSE(iconPixels(box).empty()) << "the box shows no icon of its own";
+    EXPECT_EQ(iconPixels(box), iconPixels(game.window)) << "the box shows another icon than the game's";
     ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
 
     // While the box is open nothing moves, whatever the arrows say. The box stands over the middle of the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game the two ways a user would, into scratch folders: with cmake --install, and from
-# the Debian package that cpack builds. Checks the desktop files and starts the installed binary in
-# the test's X server. Arguments: the source folder and the build folder.
+# the Debian package that cpack builds. Checks the installed files, the manual page and the package
+# (with lintian), and starts the installed binary in the test's X server. Arguments: the source
+# folder and the build folder.
 set -euo pipefail
 source=$1
 build=$2
@@ -15,17 +16,33 @@ export LC_ALL=C.UTF-8
 echo "-- the metainfo is valid"
 appstreamcli validate --no-net "$source/desktop/example.zelvor.blocks.metainfo.xml"
 
+# Whether every file the game installs is in its place under the given root, with the desktop
+# entry starting the binary by its full path as it lies once installed.
+checkInstalledFiles() {
+    local root=$1 prefix=$2
+    for file in games/zelvor-blocks share/applications/zelvor-blocks.desktop \
+        share/metainfo/example.zelvor.blocks.metainfo.xml share/man/man6/zelvor-blocks.6.gz \
+        share/doc/zelvor-blocks/copyright share/doc/zelvor-blocks/changelog.gz \
+        share/icons/hicolor/scalable/apps/zelvor-blocks.svg; do
+        [ -f "$root$prefix/$file" ] || fail "missing $file"
+    done
+    for size in 16 32 48 64 128 256; do
+        [ -f "$root$prefix/share/icons/hicolor/${size}x${size}/apps/zelvor-blocks.png" ] || fail "missing the ${size} px icon"
+    done
+    local entry=$root$prefix/share/applications/zelvor-blocks.desktop
+    grep -qx "Exec=$prefix/games/zelvor-blocks" "$entry" || fail "desktop Exec: $(grep ^Exec "$entry")"
+    grep -qx 'Categories=Game;ArcadeGame;' "$entry" || fail "desktop categories"
+    grep -qx 'Icon=zelvor-blocks' "$entry" || fail "desktop icon"
+    grep -qx 'StartupNotify=true' "$entry" || fail "desktop startup notification"
+}
+
 echo "-- cmake --install puts everything in its place"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/zelvor-blocks share/applications/zelvor-blocks.desktop share/metainfo/example.zelvor.blocks.metainfo.xml; do
-    [ -f "$scratch/prefix/$file" ] || fail "missing $file"
-done
-for size in 16 32 48 64 128; do
-    icon="$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/zelvor-blocks.png"
-    [ -f "$icon" ] || fail "missing the ${size} px icon"
-done
-grep -q '^Categories=Game;ArcadeGame;$' "$scratch/prefix/share/applications/zelvor-blocks.desktop" || fail "desktop categories"
-grep -q '^Icon=zelvor-blocks$' "$scratch/prefix/share/applications/zelvor-blocks.desktop" || fail "desktop icon"
+checkInstalledFiles "" "$scratch/prefix"
+
+echo "-- the manual page renders without a warning"
+warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$scratch/prefix/share/man/man6/zelvor-blocks.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man: $warnings"
 
 echo "-- cpack builds a Debian package with the right dependencies"
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
@@ -35,11 +52,24 @@ echo "   Depends: $depends"
 for needed in libqt6widgets6 libsdl2-mixer libgif7 fonts-noto-cjk xdg-utils; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed"
 done
+dpkg-deb -x "$deb" "$scratch/root"
+checkInstalledFiles "$scratch/root" /usr
+
+echo "-- the changelog, the metainfo and the manual page name the package's version"
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$scratch/root/usr/share/doc/zelvor-blocks/changelog.gz")
+[[ "$changelog" == "zelvor-blocks ($version) "* ]] || fail "the changelog's newest entry is not $version"
+grep -q "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/example.zelvor.blocks.metainfo.xml" ||
+    fail "the metainfo has no release $version"
+manualPage=$(zcat "$scratch/root/usr/share/man/man6/zelvor-blocks.6.gz")
+[[ "$manualPage" == *"\"Zelvor Blocks $version\""* ]] || fail "the manual page is not that of $version"
+
+echo "-- lintian finds no error and no warning in the package"
+lintian --quiet --fail-on error,warning "$deb" || fail "lintian"
 
 echo "-- the packaged binary starts, shows its window and ends cleanly on SIGTERM"
-dpkg-deb -x "$deb" "$scratch/root"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY to start the game on"
-SDL_AUDIODRIVER=dummy ZELVOR_TRACE_END_HOOK=1 "$scratch/root/usr/bin/zelvor-blocks" 2>"$scratch/stderr" &
+SDL_AUDIODRIVER=dummy ZELVOR_TRACE_END_HOOK=1 "$scratch/root/usr/games/zelvor-blocks" 2>"$scratch/stderr" &
 gamePid=$!
 # Whether a window with the game's title belongs to the started process.
 windowShown() {

@@ -1,3 +1,4 @@
+#include "EmbeddedData.h"
 #include "LinkLabel.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
@@ -133,6 +134,25 @@ TEST_F(OpenMessageBox, keepsTheGameWindowFromInputWhileTimersGoOn)
     QTest::keyClick(windowHandle(), Qt::Key_Space);
     EXPECT_EQ(OpenedAddresses::instance().addresses, QStringList{QStringLiteral("http://zelvor.example")});
     EXPECT_EQ(charInputs, std::vector<int>{32});
+}
+
+TEST_F(OpenMessageBox, showsTheGamesOwnIcon)
+{
+    // The icon is put up once the window has first been painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !game().window()->windowIcon().isNull(); }));
+    QIcon shown;
+    whenABoxOpens([&](QMessageBox& box) {
+        shown = box.windowIcon();
+        box.button(B::Ok)->click();
+    });
+    showMessageBox("游戏结束", 64, "提示：");
+
+    EXPECT_EQ(shown.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    const std::span<const std::uint8_t> shipped = embeddedData(":/assets/icon-32.png");
+    const QImage shippedImage = QImage::fromData(shipped.data(), static_cast<int>(shipped.size()));
+    // Pixmaps hold premultiplied pixels, so the shipped picture is compared in that form.
+    EXPECT_EQ(shown.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              shippedImage.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 } // namespace
