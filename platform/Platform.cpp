@@ -193,10 +193,14 @@ void Platform::watchTerminationSignals()
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // A closed terminal (SIGHUP) ends the game as cleanly as SIGTERM and SIGINT do; SIGQUIT keeps its
-    // core dump.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A closed terminal ends the game as cleanly, unless the game was started to outlive it (nohup).
+    // SIGQUIT keeps its core dump.
+    struct sigaction onHangup {};
+    sigaction(SIGHUP, nullptr, &onHangup);
+    if (onHangup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 Platform::~Platform()

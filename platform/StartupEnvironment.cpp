@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,14 +49,29 @@ bool isUsable(const ScaleSetting& setting, const QByteArray& value)
     return true;
 }
 
+extern "C" void letTheWriteFail(int)
+{
+}
+
 } // namespace
 
-void openClosedStandardStreams()
+void keepStandardStreamsSafe()
 {
     for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         // The lower streams are open by now, so /dev/null takes this stream's number.
         if (fcntl(stream, F_GETFD) == -1 && errno == EBADF)
             open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+    // A handler that does nothing, rather than ignoring the signal: the write then fails, and a program
+    // started from here still gets the signal's default.
+    struct sigaction current {};
+    sigaction(SIGPIPE, nullptr, &current);
+    if (current.sa_handler == SIG_DFL) {
+        struct sigaction onBrokenPipe {};
+        onBrokenPipe.sa_handler = letTheWriteFail;
+        sigemptyset(&onBrokenPipe.sa_mask);
+        onBrokenPipe.sa_flags = SA_RESTART;
+        sigaction(SIGPIPE, &onBrokenPipe, nullptr);
     }
 }
 

@@ -18,7 +18,7 @@ constexpr auto noAnswerLimit = std::chrono::seconds(10);
 // or on an X server of this test's own that is killed once the window is up.
 enum class Where { TestDisplay, SilentDisplay, GarbageDisplay, DisplayThatDies };
 
-// The game starts and plays a whole game: a launch, the game-over box, Return, and Esc ending it with 0.
+// The game plays a whole game: a launch, the game-over box, Return, and Esc ending it with 0.
 struct PlaysAGame {};
 
 // The game ends with this status, within `limit` of its start or of what was done to it.
@@ -31,10 +31,10 @@ struct Ends {
 struct HostileStart {
     const char* name;
     ProcessRunner::Environment environment = {};
-    // Applied by the shell to the standard streams before the game starts.
-    std::string redirections = {};
+    // How bash starts the game, $0 standing for it; started directly when empty.
+    std::string shell = {};
     Where where = Where::TestDisplay;
-    // Sent to the game once its window is up.
+    // Sent to the game once its window is up, before anything else is done.
     int signal = 0;
     std::variant<PlaysAGame, Ends> outcome = PlaysAGame{};
     // On standard error, and not there.
@@ -48,11 +48,14 @@ void PrintTo(const HostileStart& start, std::ostream* out)
 }
 
 const HostileStart hostileStarts[] = {
-    // Standard error closed: the sound device's complaint at the first key must not go into whatever
-    // took its number.
+    // The sound device's complaint at the first key must not go into whatever took closed standard
+    // error's number, nor end the game when standard error is a pipe that nobody reads any more.
     {.name = "standardErrorClosedAndNoSoundDevice",
      .environment = {{"SDL_AUDIODRIVER", "nosuch"}},
-     .redirections = "2>&-"},
+     .shell = "exec \"$0\" 2>&-"},
+    {.name = "standardErrorUnreadAndNoSoundDevice",
+     .environment = {{"SDL_AUDIODRIVER", "nosuch"}},
+     .shell = "exec \"$0\" 2> >(exit 0)"},
     // Scale settings the toolkit cannot draw at are ignored with a line naming them.
     {.name = "scaleFactorBelowZero", .environment = {{"QT_SCALE_FACTOR", "-1"}}, .said = "QT_SCALE_FACTOR"},
     {.name = "scaleFactorZero", .environment = {{"QT_SCALE_FACTOR", "0"}}, .said = "QT_SCALE_FACTOR"},
@@ -80,8 +83,10 @@ const HostileStart hostileStarts[] = {
      .outcome = Ends{255},
      .said = "Qt platform plugin \"bogus\" could not be loaded",
      .notSaid = "DISPLAY"},
-    // Signals: a closed terminal ends the game as cleanly as a request to end; SIGQUIT keeps its default.
+    // Signals: a closed terminal ends the game as cleanly as a request to end, unless the game was started
+    // to outlive it; SIGQUIT keeps its default.
     {.name = "hangup", .signal = SIGHUP, .outcome = Ends{0}, .said = endHookLine},
+    {.name = "hangupUnderNohup", .shell = "exec nohup \"$0\"", .signal = SIGHUP},
     {.name = "terminate", .signal = SIGTERM, .outcome = Ends{0}, .said = endHookLine},
     {.name = "interrupt", .signal = SIGINT, .outcome = Ends{0}, .said = endHookLine},
     {.name = "quit", .signal = SIGQUIT, .outcome = Ends{-SIGQUIT}, .notSaid = endHookLine},
@@ -135,15 +140,17 @@ TEST_P(HostileStartTest, survivesOrEndsAsItShould)
 
     pid_t pid = 0;
     if (std::holds_alternative<PlaysAGame>(start.outcome)) {
-        const Game game = startGame(environment, start.redirections);
+        const Game game = startGame(environment, start.shell);
         pid = game.pid;
+        if (start.signal != 0)
+            ::kill(pid, start.signal);
         playAGame(game);
     } else if (start.where == Where::DisplayThatDies) {
         server.emplace();
         pid = startOn(*server, environment);
         server->kill();
     } else {
-        pid = launchGame(environment, start.redirections);
+        pid = launchGame(environment, start.shell);
         if (start.signal != 0) {
             ASSERT_NE(x().waitForClientWindow(pid, patience), NoWindow) << x().capturedStderr(pid);
             ::kill(pid, start.signal);
