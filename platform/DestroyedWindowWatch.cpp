@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+
 namespace {
 
 // The top bit of an event's type marks it as sent by another client rather than by the server.
