@@ -2,9 +2,12 @@
 #include "Game.h"
 #include "Platform.h"
 #include "QtHost.h"
+#include "StartupEnvironment.h"
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a descriptor that could take a closed stream's number.
+    keepStandardStreamsSafe();
     Platform platform(argc, argv);
     QtHost host(platform);
     const int status = startProgram(host);

@@ -8,11 +8,34 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
 namespace {
 
 QString fromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A program started from here gets the standard streams and nothing else. The libraries under the
+// game open descriptors without closing them on exec, the sound output's among them, and the browser
+// would otherwise keep them open as long as it runs.
+void keepDescriptorsFromChildren()
+{
+    constexpr unsigned firstAfterStandardStreams = 3;
+    if (close_range(firstAfterStandardStreams, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // Kernels before 5.11 cannot mark them all at once.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const int descriptor = std::atoi(entry->path().filename().c_str());
+        if (descriptor >= static_cast<int>(firstAfterStandardStreams))
+            fcntl(descriptor, F_SETFD, fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
+    }
 }
 
 } // namespace
@@ -22,6 +45,7 @@ bool openWebAddress(std::string_view address)
     if (address.empty())
         return false;
     const QString url = fromView(address);
+    keepDescriptorsFromChildren();
     if (QDesktopServices::openUrl(QUrl(url)))
         return true;
     // The desktop could not open it: try the system's registered browser command.

@@ -1,21 +1,88 @@
 #include "HeldKeys.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
-HeldKeys::HeldKeys(QObject* parent)
-    : QObject(parent)
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A key with a virtual-key code of its own, as the toolkit names it and as the X server does.
+struct NamedKey {
+    int qtKey;
+    xcb_keysym_t keysym;
+    int virtualKey;
+};
+
+// Letters, digits and function keys are runs of codes, worked out below.
+constexpr std::array namedKeys{
+    NamedKey{Qt::Key_Backspace, XK_BackSpace, 8},
+    NamedKey{Qt::Key_Tab, XK_Tab, 9},
+    NamedKey{Qt::Key_Backtab, XK_ISO_Left_Tab, 9},
+    NamedKey{Qt::Key_Return, XK_Return, 13},
+    NamedKey{Qt::Key_Enter, XK_KP_Enter, 13},
+    NamedKey{Qt::Key_Shift, XK_Shift_L, 16},
+    NamedKey{Qt::Key_Shift, XK_Shift_R, 16},
+    NamedKey{Qt::Key_Control, XK_Control_L, 17},
+    NamedKey{Qt::Key_Control, XK_Control_R, 17},
+    NamedKey{Qt::Key_Alt, XK_Alt_L, 18},
+    NamedKey{Qt::Key_Alt, XK_Alt_R, 18},
+    NamedKey{Qt::Key_Pause, XK_Pause, 19},
+    NamedKey{Qt::Key_CapsLock, XK_Caps_Lock, 20},
+    NamedKey{Qt::Key_Escape, XK_Escape, 27},
+    NamedKey{Qt::Key_Space, XK_space, 32},
+    NamedKey{Qt::Key_PageUp, XK_Prior, 33},
+    NamedKey{Qt::Key_PageDown, XK_Next, 34},
+    NamedKey{Qt::Key_End, XK_End, 35},
+    NamedKey{Qt::Key_Home, XK_Home, 36},
+    NamedKey{Qt::Key_Left, XK_Left, 37},
+    NamedKey{Qt::Key_Up, XK_Up, 38},
+    NamedKey{Qt::Key_Right, XK_Right, 39},
+    NamedKey{Qt::Key_Down, XK_Down, 40},
+    NamedKey{Qt::Key_Insert, XK_Insert, 45},
+    NamedKey{Qt::Key_Delete, XK_Delete, 46},
+};
+
+int virtualKeyOfKeysym(xcb_keysym_t keysym)
+{
+    if (keysym >= XK_a && keysym <= XK_z)
+        return 'A' + static_cast<int>(keysym - XK_a);
+    if ((keysym >= XK_A && keysym <= XK_Z) || (keysym >= XK_0 && keysym <= XK_9))
+        return static_cast<int>(keysym); // Their symbols are their characters, as the codes are.
+    if (keysym >= XK_F1 && keysym <= XK_F24)
+        return 112 + static_cast<int>(keysym - XK_F1);
+    for (const NamedKey& key : namedKeys) {
+        if (key.keysym == keysym)
+            return key.virtualKey;
+    }
+    return 0;
+}
+
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+} // namespace
+
+HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
+        if (state == Qt::ApplicationActive)
+            readHeldKeys();
+        else
             releaseAll();
     });
 }
 
 bool HeldKeys::isDown(int virtualKey) const
 {
-    return virtualKey > 0 && virtualKey < static_cast<int>(m_down.size()) && m_down.test(static_cast<std::size_t>(virtualKey));
+    return virtualKey > 0 && virtualKey < static_cast<int>(m_down.size()) &&
+           m_down.test(static_cast<std::size_t>(virtualKey));
 }
 
 int HeldKeys::virtualKeyCode(const QKeyEvent& event)
@@ -25,30 +92,45 @@ int HeldKeys::virtualKeyCode(const QKeyEvent& event)
         return key; // Letters and digits share their codes with the character.
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    for (const NamedKey& named : namedKeys) {
+        if (named.qtKey == key)
+            return named.virtualKey;
+    }
+    return 0;
+}
+
+void HeldKeys::readHeldKeys()
+{
+    // No key message tells of a key that went down while another program had the focus and is still
+    // held: the X server's keyboard state does.
+    // The offscreen platform offers the interface without a connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int firstKeycode = setup->min_keycode;
+    const int keycodeCount = setup->max_keycode - firstKeycode + 1;
+    const xcb_query_keymap_cookie_t keymapAsked = xcb_query_keymap(connection);
+    const xcb_get_keyboard_mapping_cookie_t mappingAsked =
+        xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(keycodeCount));
+    const ReplyPointer<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(connection, keymapAsked, nullptr),
+                                                        &std::free);
+    const ReplyPointer<xcb_get_keyboard_mapping_reply_t> mapping(
+        xcb_get_keyboard_mapping_reply(connection, mappingAsked, nullptr), &std::free);
+    if (!keymap || !mapping)
+        return;
+
+    // The keymap holds one bit per keycode; the mapping lists each keycode's symbols, unshifted first.
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int symbolsPerKeycode = mapping->keysyms_per_keycode;
+    m_down.reset();
+    for (int keycode = firstKeycode; keycode < firstKeycode + keycodeCount; ++keycode) {
+        if (!(keymap->keys[keycode / 8] & (1 << (keycode % 8))))
+            continue;
+        const int code = virtualKeyOfKeysym(keysyms[(keycode - firstKeycode) * symbolsPerKeycode]);
+        if (code > 0)
+            m_down.set(static_cast<std::size_t>(code));
     }
 }
 

@@ -10,7 +10,8 @@ class QKeyEvent;
 
 // The held state of every key by virtual-key code, whichever control has the focus: an application
 // event filter sees each press and release. When the program loses the focus every key counts as
-// released, so a key let go in another window does not stay held.
+// released, so a key let go in another window does not stay held; when it gets the focus back, the
+// keys held at that moment are read from the display, so a key still held on return counts again.
 class HeldKeys : public QObject, public KeyState {
 public:
     explicit HeldKeys(QObject* parent = nullptr);
@@ -25,5 +26,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Replaces the held state with the display's own; leaves it alone on a platform without one.
+    void readHeldKeys();
+
     std::bitset<256> m_down;
 };

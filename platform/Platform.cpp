@@ -1,11 +1,13 @@
 #include "Platform.h"
 
 #include "FatalError.h"
+#include "StartupEnvironment.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +18,17 @@
 
 namespace {
 
-constexpr const char* noDisplayExplanation =
+constexpr std::string_view noDisplayExplanation =
     "zelvor-blocks: cannot open the game window: no display is available (set DISPLAY to a running X server).\n";
 
+// A display that takes the connection but never answers would keep the toolkit waiting inside its
+// start for good. On a display that answers, the toolkit is ready within a fraction of a second, and
+// within seconds even over a slow network; if it is not ready after this long, the program ends with
+// the no-display error.
+constexpr unsigned toolkitStartLimitSeconds = 8;
+
 // The text of a fatal error for a terminal: line feeds only.
-std::string forTerminal(const std::string& text)
+constexpr std::string forTerminal(const std::string& text)
 {
     std::string plain;
     for (char c : text) {
@@ -30,21 +38,61 @@ std::string forTerminal(const std::string& text)
     return plain;
 }
 
+constexpr std::string noDisplayText()
+{
+    return forTerminal(fatalErrorText(FatalMessage::startupWindowFailed)) + std::string(noDisplayExplanation);
+}
+
+// Put together at compile time, so that a signal handler may write it.
+constexpr auto noDisplayMessage = [] {
+    std::array<char, noDisplayText().size()> message{};
+    std::ranges::copy(noDisplayText(), message.begin());
+    return message;
+}();
+
 [[noreturn]] void endWithoutDisplay()
 {
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, noDisplayMessage.data(), noDisplayMessage.size());
+    std::_Exit(-1);
+}
+
+extern "C" void onToolkitStartTimeout(int)
+{
+    endWithoutDisplay();
+}
+
+// The start-up error for a platform plugin of the toolkit that could not be loaded, naming it.
+[[noreturn]] void endWithoutPlatformPlugin()
+{
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString plugin = asked.isEmpty() ? QStringLiteral("xcb") : asked;
     std::fputs(forTerminal(fatalErrorText(FatalMessage::startupWindowFailed)).c_str(), stderr);
-    std::fputs(noDisplayExplanation, stderr);
+    std::fprintf(stderr,
+                 "zelvor-blocks: cannot open the game window: the Qt platform plugin \"%s\" could not be loaded.\n",
+                 qPrintable(plugin));
     std::fflush(stderr);
     std::_Exit(-1);
 }
 
-// Normal runs print nothing: the toolkit's warnings stay quiet unless asked for, and a fatal message
-// from it becomes the game's own start-up error instead of an abort.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Normal runs print nothing: the toolkit's warnings stay quiet unless asked for. What the toolkit
+// reports about the display becomes the game's own message, and a fatal message from it becomes the
+// game's start-up error instead of an abort.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    const bool aboutDisplay = context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0;
+    if (aboutDisplay && message.startsWith(QLatin1String("could not connect to display")))
+        endWithoutDisplay();
+    // The toolkit ends the program itself, with status 1, once it has said this.
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        std::fputs("zelvor-blocks: the display connection was lost; the game cannot go on.\n", stderr);
+        std::fflush(stderr);
+    }
     if (type == QtFatalMsg) {
-        if (message.contains(QLatin1String("display"), Qt::CaseInsensitive) ||
-            message.contains(QLatin1String("platform plugin"), Qt::CaseInsensitive))
+        // The plugin's failure is told first: its message lists the plugins there are, and one of
+        // them has "display" in its name.
+        if (message.contains(QLatin1String("platform plugin"), Qt::CaseInsensitive))
+            endWithoutPlatformPlugin();
+        if (message.contains(QLatin1String("display"), Qt::CaseInsensitive))
             endWithoutDisplay();
         std::fputs(forTerminal(fatalErrorText(message.toStdString())).c_str(), stderr);
         std::fflush(stderr);
@@ -91,6 +139,7 @@ void Platform::start()
     qInstallMessageHandler(quietMessages);
     if (!hasDisplay())
         endWithoutDisplay();
+    dropUnusableScaleSettings();
     // Qt reads these while it starts. They are set for this program only and taken back once Qt
     // runs, so that a browser opened from the link does not inherit them; a value the user set stays.
     // - Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
@@ -105,12 +154,25 @@ void Platform::start()
             setHere.push_back(name);
         }
     }
-    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    startToolkit();
     for (const char* name : setHere)
         qunsetenv(name);
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);
     watchTerminationSignals();
+}
+
+void Platform::startToolkit()
+{
+    struct sigaction onTimeout {};
+    onTimeout.sa_handler = onToolkitStartTimeout;
+    sigemptyset(&onTimeout.sa_mask);
+    struct sigaction before {};
+    sigaction(SIGALRM, &onTimeout, &before);
+    alarm(toolkitStartLimitSeconds);
+    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    alarm(0);
+    sigaction(SIGALRM, &before, nullptr);
 }
 
 void Platform::watchTerminationSignals()
@@ -133,6 +195,12 @@ void Platform::watchTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal ends the game as cleanly, unless the game was started to outlive it (nohup).
+    // SIGQUIT keeps its core dump.
+    struct sigaction onHangup {};
+    sigaction(SIGHUP, nullptr, &onHangup);
+    if (onHangup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 Platform::~Platform()

@@ -10,8 +10,9 @@
 #include <memory>
 
 // The desktop under the game: the application object and its event loop, the end-of-program hook,
-// the clock, the held keys and the sound output. With no display to open a window on, the program
-// ends with the start-up error before the toolkit gets a chance to abort on its own.
+// the clock, the held keys and the sound output. With no display to open a window on, or one that
+// does not answer, the program ends with the start-up error before the toolkit gets a chance to abort
+// or to wait on its own.
 class Platform {
 public:
     Platform(int& argc, char** argv)
@@ -26,7 +27,7 @@ public:
     // Makes the application object on the calling thread, which becomes the user-interface thread.
     void start();
     void setEndHook(void (*hook)()) { m_endHook = hook; }
-    // What SIGTERM and SIGINT do: the program is asked to close as if by the window's close box.
+    // What SIGTERM, SIGINT and SIGHUP do: the program is asked to close as if by the window's close box.
     void setOnTerminationRequest(std::function<void()> onRequest) { m_onTerminationRequest = std::move(onRequest); }
     // Runs until the last window is gone.
     void runEventLoop();
@@ -38,6 +39,9 @@ public:
     SoundPlayer& sound() { return m_sound; }
 
 private:
+    // Makes the application object, which opens the display; a display that does not answer ends the
+    // program with the no-display error.
+    void startToolkit();
     void watchTerminationSignals();
 
     int& m_argc;

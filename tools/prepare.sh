@@ -1,7 +1,7 @@
 # Shared by ./play and ./test: installs the Debian packages the build needs and builds the game.
 # Sourced, not run.
 
-playPackages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libsdl2-mixer-dev libgif-dev xdg-utils fonts-noto-cjk)
+playPackages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libsdl2-mixer-dev libgif-dev xdg-utils fonts-noto-cjk)
 testPackages=(libgtest-dev libbenchmark-dev xvfb openbox libx11-dev libxtst-dev libxfixes-dev libxres-dev x11-utils
     appstream dpkg-dev file lintian man-db)
 

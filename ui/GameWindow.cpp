@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "CanvasWidget.h"
 #include "Desktop.h"
+#include "DestroyedWindowWatch.h"
 #include "EmbeddedData.h"
 #include "FatalError.h"
 #include "LinkLabel.h"
@@ -163,6 +164,7 @@ void GameWindow::createControls()
         m_router.hold();
         m_canvas->canvas().shutDown();
     });
+    m_destroyedWatch = std::make_unique<DestroyedWindowWatch>(*window, [this] { close(); });
 
     for (const ControlDescription& description : controls) {
         QWidget* widget = nullptr;

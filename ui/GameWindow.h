@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CanvasWidget;
+class DestroyedWindowWatch;
 class LinkLabel;
 class MainWindow;
 class Platform;
@@ -32,7 +33,8 @@ public:
     // raises Created and then shows the window, active and with the canvas focused.
     void load(std::span<const NamedHandler> handlers);
     bool isOpen() const;
-    // Closes the window as its close box does, and any message box open over it.
+    // Closes the window as its close box does, and any message box open over it. A window that
+    // another program destroys is closed so too.
     void close();
 
     // The current place and size of a control relative to the client area; the description's
@@ -59,6 +61,7 @@ private:
     Platform& m_platform;
     EventRouter m_router;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
     std::map<std::string, QWidget*, std::less<>> m_controls;

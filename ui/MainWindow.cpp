@@ -29,9 +29,14 @@ MainWindow::MainWindow()
     connect(&m_settleTimer, &QTimer::timeout, this, &MainWindow::keepCentredWhileFramed);
 }
 
+const QScreen* MainWindow::currentScreen() const
+{
+    return screen() ? screen() : QGuiApplication::primaryScreen();
+}
+
 void MainWindow::centreOnScreen()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = currentScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
@@ -40,8 +45,21 @@ void MainWindow::centreOnScreen()
          available.top() + (available.height() - frame.height()) / 2);
 }
 
+void MainWindow::limitToScreen()
+{
+    const QScreen* screen = currentScreen();
+    if (!screen)
+        return;
+    // Resizing stays allowed, but only up to the screen's free area: nothing more would show, and
+    // every pixel would still cost memory to draw. On a screen smaller than the window the window
+    // keeps its own size.
+    const QSize client(WindowDescription::clientWidth, WindowDescription::clientHeight);
+    setMaximumSize(screen->availableGeometry().size().expandedTo(client));
+}
+
 void MainWindow::showCentred()
 {
+    limitToScreen();
     centreOnScreen();
     show();
     activateWindow();

@@ -5,8 +5,10 @@
 
 #include <functional>
 
-// The game's top-level window: a client area of 689 x 514 centred on the screen, resizable but
-// never maximised, and nothing inside moves when it is resized. Esc closes it.
+class QScreen;
+
+// The game's top-level window: a client area of 689 x 514 centred on the screen, resizable up to the
+// screen's free area but never maximised, and nothing inside moves when it is resized. Esc closes it.
 class MainWindow : public QWidget {
 public:
     MainWindow();
@@ -25,6 +27,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const QScreen* currentScreen() const;
+    // Lets the window be resized no larger than the screen's available area.
+    void limitToScreen();
     void keepCentredWhileFramed();
 
     std::function<void()> m_onClose;

@@ -13,14 +13,6 @@ FatalErrorReporter& reporter()
 
 } // namespace
 
-std::string fatalErrorText(std::string_view message)
-{
-    std::string text = "运行时出错!\r\n\r\n错误信息：";
-    text += message;
-    text += "\r\n";
-    return text;
-}
-
 void setFatalErrorReporter(FatalErrorReporter newReporter)
 {
     reporter() = std::move(newReporter);

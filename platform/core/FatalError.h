@@ -13,7 +13,13 @@ inline constexpr std::string_view remainderByZero = "不能求余数于零";
 
 // The text of the error box, with CR LF line breaks:
 // "运行时出错!", two line breaks, "错误信息：", the message, one line break.
-std::string fatalErrorText(std::string_view message);
+constexpr std::string fatalErrorText(std::string_view message)
+{
+    std::string text = "运行时出错!\r\n\r\n错误信息：";
+    text += message;
+    text += "\r\n";
+    return text;
+}
 
 // Shows the error through the installed reporter, then ends the process with status -1 (255 to the
 // shell) without running the end-of-program hook.

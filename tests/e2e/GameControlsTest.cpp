@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace e2e {
@@ -53,18 +54,21 @@ std::vector<std::string> linesOf(const std::string& path)
 }
 
 // A stand-in for the desktop's opener, first on PATH: it writes each call's arguments, bracketed, as one line,
-// and the toolkit settings it inherited that the game makes for itself alone.
+// the toolkit settings it inherited that the game makes for itself alone, and the descriptors it inherited.
 struct FakeOpener {
     static inline int made = 0;
     std::string folder = temporaryPath("opener-" + std::to_string(++made));
     std::string log = folder + "/calls";
     std::string settingsLog = folder + "/settings";
+    std::string descriptorLog = folder + "/descriptors";
 
     FakeOpener()
     {
         std::filesystem::create_directories(folder);
         const std::string script = folder + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nenv | grep -E '^(QT_NO_GLIB|QT_XCB_NO_MITSHM)=' >> '" << settingsLog
+        // ls lists what it was started with, and the folder it reads them from.
+        std::ofstream(script) << "#!/bin/sh\nls -l /proc/self/fd > '" << descriptorLog
+                              << "'\nenv | grep -E '^(QT_NO_GLIB|QT_XCB_NO_MITSHM)=' >> '" << settingsLog
                               << "'\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '" << log
                               << "'\necho >> '" << log << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -76,6 +80,22 @@ struct FakeOpener {
     }
     std::vector<std::string> calls() const { return linesOf(log); }
     std::vector<std::string> inheritedSettings() const { return linesOf(settingsLog); }
+    // The descriptors the last call inherited beyond the standard streams, each as "number -> what".
+    std::vector<std::string> inheritedDescriptors() const
+    {
+        static const std::regex listFolder("/proc/[0-9]+/fd");
+        std::vector<std::string> found;
+        for (const std::string& line : linesOf(descriptorLog)) {
+            const std::size_t arrow = line.find(" -> ");
+            if (arrow == std::string::npos)
+                continue;
+            const std::size_t start = line.rfind(' ', arrow - 1) + 1;
+            const int number = std::stoi(line.substr(start, arrow - start));
+            if (number > 2 && !std::regex_match(line.substr(arrow + 4), listFolder))
+                found.push_back(line.substr(start));
+        }
+        return found;
+    }
 };
 
 using GameControlsTest = GameTest;
@@ -172,6 +192,23 @@ TEST_F(GameControlsTest, leftPressAnywhereOnTheLinkOpensTheHomePage)
     x().tapKey(XK_Escape);
     EXPECT_EQ(exitStatus(game), 0);
     EXPECT_EQ(opener.calls().size(), places.size());
+}
+
+TEST_F(GameControlsTest, theBrowserInheritsNoDescriptorButTheStandardStreams)
+{
+    const FakeOpener opener;
+    const std::string recording = temporaryPath("link-sound.raw");
+    ProcessRunner::Environment environment = opener.environment();
+    environment.insert(environment.end(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording}});
+    const Game game = startGame(environment);
+    ASSERT_NE(game.window, NoWindow);
+    // The first key opens the sound device, which writes to its file through a descriptor of its own.
+    x().tapKey(XK_x);
+    ASSERT_TRUE(XHarness::waitUntil([&] { return std::filesystem::exists(recording); }, patience));
+
+    x().clickAt(game.window, visibleLinkBox.x + 164, visibleLinkBox.y + 8);
+    ASSERT_TRUE(XHarness::waitUntil([&] { return !opener.calls().empty(); }, patience)) << "the link opened nothing";
+    EXPECT_EQ(opener.inheritedDescriptors(), std::vector<std::string>{});
 }
 
 TEST_F(GameControlsTest, clickOnTheHelpLineLeavesTheFocusOnThePlayField)

@@ -12,27 +12,35 @@ using GameEndingTest = GameTest;
 
 TEST_F(GameEndingTest, everyWayOfClosingEndsWithStatusZeroAndTheEndHookOnce)
 {
+    enum class Moment { BoardReady, BallInFlight, GameOverBoxOpen };
     struct Case {
         const char* how;
-        bool ballInFlight;
+        Moment when;
         std::function<void(XHarness&, Window)> close;
     };
     const auto escape = [](XHarness& h, Window) { h.tapKey(XK_Escape); };
     const auto altF4 = [](XHarness& h, Window) { h.tapKeyCombo({XK_Alt_L, XK_F4}); };
     const auto closeBox = [](XHarness& h, Window w) { h.requestClose(w); };
+    // As another program may do it, without asking the game or the window manager.
+    const auto destroy = [](XHarness& h, Window w) { h.destroyWindow(w); };
     const std::vector<Case> cases{
-        {"Esc", false, escape},
-        {"Alt+F4", false, altF4},
-        {"the close box", false, closeBox},
-        {"Esc while the ball flies", true, escape},
-        {"Alt+F4 while the ball flies", true, altF4},
+        {"Esc", Moment::BoardReady, escape},
+        {"Alt+F4", Moment::BoardReady, altF4},
+        {"the close box", Moment::BoardReady, closeBox},
+        {"Esc while the ball flies", Moment::BallInFlight, escape},
+        {"Alt+F4 while the ball flies", Moment::BallInFlight, altF4},
+        {"another program destroying the window", Moment::BoardReady, destroy},
+        {"another program destroying the window under the game-over box", Moment::GameOverBoxOpen, destroy},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.how);
         const Game game = startGame();
         ASSERT_NE(game.window, NoWindow);
-        if (test.ballInFlight) {
+        if (test.when != Moment::BoardReady) {
             ASSERT_TRUE(launchBall(game).has_value());
+        }
+        if (test.when == Moment::GameOverBoxOpen) {
+            ASSERT_NE(waitForMessageBox(game), NoWindow);
         }
 
         test.close(x(), game.window);

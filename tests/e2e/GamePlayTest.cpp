@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -112,6 +113,41 @@ TEST_F(GamePlayTest, spaceStillLaunchesAfterAnotherWindowHadTheFocus)
     ASSERT_TRUE(x().activate(otherWindow));
     ASSERT_TRUE(x().activate(game.window));
     EXPECT_TRUE(launchBall(game).has_value()) << "the space went elsewhere";
+}
+
+TEST_F(GamePlayTest, arrowStillHeldWhenTheWindowIsActiveAgainMovesThePaddleAgain)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+    const pid_t other = x().launch("xmessage", {"-geometry", "+0+0", "-title", "somebody else", "hello"});
+    const Window otherWindow = x().waitForClientWindow(other, patience);
+    ASSERT_NE(otherWindow, NoWindow);
+    ASSERT_TRUE(x().activate(game.window));
+    ASSERT_TRUE(launchBall(game).has_value());
+
+    x().keyDown(XK_Right);
+    const bool moving = XHarness::waitUntil([&] { return paddleNow(game) > paddleStartLeft; }, patience, 1ms);
+    // Another window takes the focus with the key still down: the game counts it released, and the
+    // paddle stops. Two looks several steps apart find it in the same place.
+    const bool otherActive = x().activate(otherWindow);
+    std::optional<int> stoppedAt;
+    const bool stopped = XHarness::waitUntil(
+        [&] {
+            const std::optional<int> before = paddleNow(game);
+            std::this_thread::sleep_for(100ms);
+            stoppedAt = paddleNow(game);
+            return before == stoppedAt;
+        },
+        patience);
+    // Back, the key is still down: it counts as held again.
+    const bool gameActive = x().activate(game.window);
+    const bool movedAgain = XHarness::waitUntil([&] { return paddleNow(game) > stoppedAt; }, 2s, 1ms);
+    x().keyUp(XK_Right);
+
+    EXPECT_TRUE(moving);
+    ASSERT_TRUE(otherActive && gameActive);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(movedAgain) << "the paddle stayed at " << stoppedAt.value_or(-1);
 }
 
 TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)

@@ -31,15 +31,23 @@ void GameTest::SetUp()
     x().movePointer(parkedPointerX, parkedPointerY);
 }
 
-Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
+pid_t GameTest::launchGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand)
 {
     ProcessRunner::Environment environment = extraEnv;
     if (!hasVariable(environment, "SDL_AUDIODRIVER"))
         environment.emplace_back("SDL_AUDIODRIVER", "dummy");
     if (!hasVariable(environment, "ZELVOR_TRACE_END_HOOK"))
         environment.emplace_back("ZELVOR_TRACE_END_HOOK", "1");
+    if (shellCommand.empty())
+        return x().launch(ZELVOR_BINARY, {}, environment);
+    // The commands end in exec, which keeps the process id: the window still carries the id the test knows.
+    return x().launch("bash", {"-c", shellCommand, ZELVOR_BINARY}, environment);
+}
+
+Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand)
+{
     Game game;
-    game.pid = x().launch(ZELVOR_BINARY, {}, environment);
+    game.pid = launchGame(extraEnv, shellCommand);
     game.window = x().waitForClientWindow(game.pid, patience);
     m_lastGame = game;
     if (game.window == NoWindow) {

@@ -28,10 +28,13 @@ protected:
 
     XHarness& x() { return *m_harness; }
 
-    // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise, and
-    // waits until its window is active and shows the board, and for a little while until the window has
-    // centred itself on its frame (whether it does is a test of its own).
-    Game startGame(const ProcessRunner::Environment& extraEnv = {});
+    // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise. With
+    // `shellCommand` bash starts it, the game's path standing in for $0: `exec "$0" 2>&-` starts it with
+    // standard error closed. Gives its process id without waiting for anything.
+    pid_t launchGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {});
+    // Launches the game and waits until its window is active and shows the board, and for a little while
+    // until the window has centred itself on its frame (whether it does is a test of its own).
+    Game startGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {});
     // How far the window's frame lies from the middle of the screen, in the worse direction.
     int offCentre(const Game& game);
     Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }

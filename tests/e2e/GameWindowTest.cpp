@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace e2e {
 namespace {
@@ -12,6 +13,17 @@ namespace {
 constexpr int clientWidth = 689;
 constexpr int clientHeight = 514;
 constexpr const char* title = "Zelvor打方块小游戏-小游戏交流地址zelvor.example";
+
+// Memory the process holds, as the kernel counts it.
+long residentMebibytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(line.find_first_of("0123456789"))) / 1024;
+    }
+    return -1;
+}
 
 // The icon as the game ships it, straight alpha, row by row.
 Image shippedIcon(int size)
@@ -77,6 +89,41 @@ TEST_F(GameWindowTest, refusesToStayMaximised)
     EXPECT_EQ(x().clientRect(game.window).height, clientHeight);
     EXPECT_EQ(x().frameRect(game.window), before);
     EXPECT_EQ(paddleLeft(canvas(game)), 308) << "the board is drawn where it was";
+}
+
+TEST_F(GameWindowTest, growsNoLargerThanTheScreenAndMovesNothingInsideWhenResized)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window, NoWindow);
+    const Rect screen = x().screenRect();
+    struct Case {
+        int width;
+        int height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    // Asked for by another program, as xdotool does, and back again.
+    const Case cases[] = {
+        {800, 600, 800, 600},
+        {32767, 32767, screen.width, screen.height},
+        {clientWidth, clientHeight, clientWidth, clientHeight},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.width);
+        x().resizeWindow(game.window, test.width, test.height);
+        Rect client;
+        const bool settled = XHarness::waitUntil(
+            [&] {
+                client = x().clientRect(game.window);
+                return client.width == test.expectedWidth && client.height == test.expectedHeight;
+            },
+            patience);
+        EXPECT_TRUE(settled) << "the client area is " << client.width << " x " << client.height;
+        EXPECT_EQ(paddleLeft(canvas(game)), 308) << "the board is drawn where it was";
+        EXPECT_EQ(standingBlocks(canvas(game)), 50);
+        // A window of the screen's size takes a few megabytes; one of 32767 x 32767 took gigabytes.
+        EXPECT_LT(residentMebibytes(game.pid), 256);
+    }
 }
 
 TEST_F(GameWindowTest, showsTheGamesOwnIcon)

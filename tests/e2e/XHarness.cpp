@@ -257,6 +257,20 @@ void XHarness::requestClose(Window window)
     sendRootMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
 }
 
+void XHarness::destroyWindow(Window window)
+{
+    XErrorTrap trap(m_display);
+    XDestroyWindow(m_display, window);
+    sync();
+}
+
+void XHarness::resizeWindow(Window window, int width, int height)
+{
+    XErrorTrap trap(m_display);
+    XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    sync();
+}
+
 Window XHarness::activeWindow()
 {
     return static_cast<Window>(cardinalProperty(m_root, "_NET_ACTIVE_WINDOW").value_or(None));

@@ -117,6 +117,10 @@ public:
     bool activate(Window window, std::chrono::milliseconds timeout = std::chrono::seconds(2));
     // Asks the window manager to close the window, as its close button would.
     void requestClose(Window window);
+    // What another program may do to a window without asking its owner: destroy it outright, or ask for a
+    // size, as xdotool's windowclose and windowsize do.
+    void destroyWindow(Window window);
+    void resizeWindow(Window window, int width, int height);
     Window activeWindow();
     // The window holding keyboard focus, or NoWindow when focus follows the pointer or nothing has it.
     Window focusedWindow();

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the program is handed when it starts and must not take on trust. Both run before the toolkit
+// starts, on the thread that becomes the user-interface thread.
+
+// Opens every standard stream that the program was started without on /dev/null. Otherwise the next
+// descriptor opened, such as the display connection, would take the stream's number, and a line meant
+// for the terminal would be written into it. A line written into a pipe that nobody reads any more
+// is lost, rather than ending the program.
+void keepStandardStreamsSafe();
+
+// Takes away each scaling setting of the toolkit whose value is not a usable scale (a number above 0
+// and at most the largest scale the window is drawn at), with one line on standard error naming it,
+// so that the game starts at scale 1 rather than crashing, hanging or drawing a window of gigabytes.
+void dropUnusableScaleSettings();
