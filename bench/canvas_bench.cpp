@@ -3,7 +3,6 @@
 #include "Collision.h"
 #include "FakeHost.h"
 #include "Game.h"
-#include "Random.h"
 #include "TestTemplates.h"
 
 #include <benchmark/benchmark.h>
@@ -35,17 +34,11 @@ void overlapMissOnTransparentCorner(benchmark::State& state)
 }
 BENCHMARK(overlapMissOnTransparentCorner);
 
-void startGame(FakeHost& host)
-{
-    gameState() = {};
-    programRandomGenerator().setState(1);
-    startProgram(host);
-}
-
 void composeWholeFrameWithFullBoard(benchmark::State& state)
 {
     FakeHost host;
-    startGame(host);
+    Game game(host);
+    game.run();
     host.field.setBackgroundTile(blockTemplate().frames->front().picture);
     for (auto _ : state) {
         host.field.destroySprite(host.field.createSprite(blockTemplate(), 0, 0)); // marks nothing new
@@ -58,10 +51,11 @@ BENCHMARK(composeWholeFrameWithFullBoard)->Unit(benchmark::kMicrosecond);
 void createAndDestroyABoard(benchmark::State& state)
 {
     FakeHost host;
-    startGame(host);
+    Game game(host);
+    game.run();
     for (auto _ : state) {
         host.field.destroyAllSprites();
-        setUpBoard();
+        game.setUpBoard();
     }
 }
 BENCHMARK(createAndDestroyABoard)->Unit(benchmark::kMicrosecond);
@@ -87,13 +81,15 @@ void wholeGameHeadless(benchmark::State& state)
 {
     for (auto _ : state) {
         FakeHost host;
-        startGame(host);
+        Game game(host);
+        game.run();
         host.typeChar(' ');
         int ticks = 0;
         while (host.field.sprites().size() > 2 && ticks < 400000) {
-            const GameState& game = gameState();
-            const int ballCentre = host.field.spriteLeft(game.ballId) + host.field.spriteWidth(game.ballId) / 2;
-            const int paddleCentre = host.field.spriteLeft(game.paddleId) + host.field.spriteWidth(game.paddleId) / 2;
+            const GameState& played = game.state();
+            const int ballCentre = host.field.spriteLeft(played.ballId) + host.field.spriteWidth(played.ballId) / 2;
+            const int paddleCentre =
+                host.field.spriteLeft(played.paddleId) + host.field.spriteWidth(played.paddleId) / 2;
             host.keys.releaseAll();
             if (ballCentre < paddleCentre - 8)
                 host.keys.press(VirtualKey::left);

@@ -160,6 +160,7 @@ int main(int argc, char** argv)
     Platform platform(argc, argv);
     platform.start();
     QtHost host(platform);
+    Game game(host);
     Measurement measurement;
     const PauseWatch pauseWatch;
     QElapsedTimer clock;
@@ -168,15 +169,15 @@ int main(int argc, char** argv)
 
     // Launches once the window is up, then watches the ball every 3 ms.
     QTimer::singleShot(200, [&] {
-        onCanvasCharInput(' ');
+        game.onCanvasCharInput(' ');
         clock.start();
         sampler.start(3);
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         SpriteCanvas& canvas = host.canvas();
-        const GameState& game = gameState();
+        const GameState& state = game.state();
         for (const Sprite& sprite : canvas.sprites()) {
-            if (sprite.id != game.ballId || !sprite.motion)
+            if (sprite.id != state.ballId || !sprite.motion)
                 continue;
             // Every step records its tick's time. A gap counts only when exactly one step was taken
             // since the last look, so that a late look is not taken for a late step.
@@ -197,7 +198,7 @@ int main(int argc, char** argv)
             // never ends and the paddle is never put onto the ball.
             if (sprite.intTop() < 440) {
                 const int left = std::clamp(sprite.intLeft() + 10 - 36, 4, 612);
-                canvas.moveSpriteTo(game.paddleId, left, canvas.spriteTop(game.paddleId));
+                canvas.moveSpriteTo(state.paddleId, left, canvas.spriteTop(state.paddleId));
             }
         }
         if (clock.elapsed() >= seconds * 1000) {
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
         }
     });
 
-    startProgram(host);
+    game.run();
     platform.finish(0);
 
     const std::vector<double>& gaps = measurement.gapsMs;

@@ -1,100 +1,196 @@
 #include "Game.h"
 
-#include "GameHost.h"
 #include "RealMath.h"
-
-#include <array>
 
 namespace {
 
-Host* g_host = nullptr;
-
-Host& host()
-{
-    return *g_host;
-}
-
-SpriteCanvas& canvas()
-{
-    return g_host->canvas();
-}
+constexpr int space = 32;
+// Virtual-key codes of the arrow keys that steer the paddle.
+constexpr int keyLeftArrow = 37;
+constexpr int keyRightArrow = 39;
+constexpr int ballStep = 4;
+constexpr int ballIntervalMs = 10;
+constexpr int paddleStep = 8;
+constexpr int boardRows = 10;
+constexpr int boardColumns = 5;
+// How close two edges must be to count as touching.
+constexpr double contactMargin = 1e-7;
+constexpr std::string_view gameOverTitle = "提示：";
+constexpr std::string_view gameOverText = "游戏结束，官方网站zelvor.example";
 
 } // namespace
 
-Host& gameHost()
+int startProgram(Host& host)
 {
-    return *g_host;
+    Game game(host);
+    return game.run();
 }
 
-GameState& gameState()
+int Game::run()
 {
-    static GameState state;
-    return state;
-}
-
-void setGameHost(Host* newHost)
-{
-    g_host = newHost;
-}
-
-int startProgram(Host& newHost)
-{
-    g_host = &newHost;
-    host().initPlatform();
+    m_host.initPlatform();
     resetFloatingPointEnvironment();
     initProgramState();
-    host().setEndHook(onProgramEnd);
-    host().loadWindow(gameHandlers());
-    host().runEventLoop();
+    m_host.setEndHook(onProgramEnd);
+    const std::vector<NamedHandler> routines = handlers();
+    m_host.loadWindow(routines);
+    m_host.runEventLoop();
     return 0;
 }
 
-void initProgramState()
+void Game::initProgramState()
 {
     // The state needs nothing beyond its start at 0.
 }
 
-void onProgramEnd()
+void Game::onProgramEnd()
 {
 }
 
-void onWindowCreated()
+std::vector<NamedHandler> Game::handlers()
+{
+    return {
+        {"onWindowCreated", [this](EventArguments) { onWindowCreated(); }},
+        {"onCanvasCharInput", [this](EventArguments a) { onCanvasCharInput(a[0]); }},
+        {"onSpriteCollision", [this](EventArguments a) { onSpriteCollision(a[0], a[1], a[2], a[3]); }},
+        {"onBoundaryCollision", [this](EventArguments a) { onBoundaryCollision(a[0], a[1], a[2], a[3]); }},
+    };
+}
+
+void Game::onWindowCreated()
 {
     setUpBoard();
 }
 
-std::span<const NamedHandler> gameHandlers()
+void Game::setUpBoard()
 {
-    static constexpr std::array handlers{
-        NamedHandler{"onWindowCreated", [](EventArguments) { onWindowCreated(); }},
-        NamedHandler{"onCanvasCharInput", [](EventArguments a) { onCanvasCharInput(a[0]); }},
-        NamedHandler{"onSpriteCollision", [](EventArguments a) { onSpriteCollision(a[0], a[1], a[2], a[3]); }},
-        NamedHandler{"onBoundaryCollision", [](EventArguments a) { onBoundaryCollision(a[0], a[1], a[2], a[3]); }},
-    };
-    return handlers;
-}
-
-void setUpBoard()
-{
-    constexpr int rows = 10;
-    constexpr int columns = 5;
-    const SpriteTemplate& paddle = host().spriteTemplate(Control::PaddleTemplate);
-    const SpriteTemplate& block = host().spriteTemplate(Control::BlockTemplate);
+    const SpriteTemplate& paddle = m_host.spriteTemplate(Control::PaddleTemplate);
+    const SpriteTemplate& block = m_host.spriteTemplate(Control::BlockTemplate);
 
     // The paddle stands centred on the bottom edge, its left truncated, not rounded.
-    const double paddleLeft = (host().controlWidth(Control::Canvas) - canvas().templateWidth(paddle)) / 2.0;
-    const double paddleTop = static_cast<double>(host().controlHeight(Control::Canvas)) - canvas().templateHeight(paddle);
-    gameState().paddleId = canvas().createSprite(paddle, truncateToInt(paddleLeft), truncateToInt(paddleTop));
+    const double paddleLeft = (m_host.controlWidth(Control::Canvas) - canvas().templateWidth(paddle)) / 2.0;
+    const double paddleTop = static_cast<double>(m_host.controlHeight(Control::Canvas)) - canvas().templateHeight(paddle);
+    m_state.paddleId = canvas().createSprite(paddle, truncateToInt(paddleLeft), truncateToInt(paddleTop));
 
     // The blocks start where the block template stands on the window, row by row from the top, and
     // touch each other: the pitch is the picture's size, not the template control's.
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            const double left = host().controlLeft(Control::BlockTemplate) +
+    for (int row = 1; row <= boardRows; ++row) {
+        for (int column = 1; column <= boardColumns; ++column) {
+            const double left = m_host.controlLeft(Control::BlockTemplate) +
                                 static_cast<double>(column - 1) * canvas().templateWidth(block);
-            const double top = host().controlTop(Control::BlockTemplate) +
+            const double top = m_host.controlTop(Control::BlockTemplate) +
                                static_cast<double>(row - 1) * canvas().templateHeight(block);
-            canvas().createSprite(block, truncateToInt(left), truncateToInt(top), true);
+            canvas().createSprite(block, truncateToInt(left), truncateToInt(top));
         }
     }
+}
+
+void Game::onCanvasCharInput(int charCode)
+{
+    if (charCode != space || m_state.ballLaunched != 0)
+        return;
+    m_state.ballLaunched = 1;
+    const SpriteTemplate& ball = m_host.spriteTemplate(Control::BallTemplate);
+    m_state.ballId = canvas().createSprite(ball, m_host.controlLeft(Control::BallTemplate),
+                                           m_host.controlTop(Control::BallTemplate));
+    // Up and a little to the left: -29 to -20 degrees.
+    m_state.launchHeading = truncateToInt(randomInt(m_random, 1, 10) + (-30.0));
+    canvas().setSpriteHeading(m_state.ballId, m_state.launchHeading);
+    canvas().startAutoForward(m_state.ballId, ballStep, ballIntervalMs,
+                              {.stopOnSpriteHit = true, .destroyOnStop = true});
+    canvas().setKeySteering(
+        {.sprite = m_state.paddleId, .step = paddleStep, .keyLeft = keyLeftArrow, .keyRight = keyRightArrow});
+}
+
+void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId)
+{
+    SpriteId ball = 0;
+    SpriteId hitSprite = 0;
+    if (moverId == m_state.ballId) {
+        ball = moverId;
+        hitSprite = otherId;
+    } else if (otherId == m_state.ballId) {
+        ball = otherId;
+        hitSprite = moverId;
+    } else {
+        return; // Neither sprite is the ball.
+    }
+
+    if (ball == moverId) {
+        // The ball goes back to where it stood before its step.
+        canvas().moveSpriteTo(ball, leftBefore, topBefore, true);
+    } else {
+        // The paddle was steered into the ball: the ball is carried along by the paddle's own
+        // displacement, so it stands where it stood relative to the paddle before the contact and
+        // is never left inside it. A ball that the paddle would push into a side wall has no room
+        // there: it is lifted onto the paddle instead, and bounces off its top. Pushed past the
+        // wall, it would stick between wall and paddle, and could drop out of the field without
+        // ever crossing the bottom edge alone, which would leave the game waiting for ever.
+        const int dx = canvas().spriteLeft(hitSprite) - leftBefore;
+        const int dy = canvas().spriteTop(hitSprite) - topBefore;
+        int left = canvas().spriteLeft(ball) + dx;
+        int top = canvas().spriteTop(ball) + dy;
+        if (left < 0 || left + canvas().spriteWidth(ball) > canvas().width()) {
+            left = canvas().spriteLeft(ball);
+            top = canvas().spriteTop(hitSprite) - canvas().spriteHeight(ball);
+        }
+        canvas().moveSpriteTo(ball, left, top, true);
+    }
+
+    // Side contact when the ball lies wholly left or right of the other sprite, top-or-bottom
+    // contact when wholly above or below, and side contact again when they still overlap.
+    const double ballLeft = canvas().spriteLeft(ball);
+    const double ballTop = canvas().spriteTop(ball);
+    const double ballWidth = canvas().spriteWidth(ball);
+    const double ballHeight = canvas().spriteHeight(ball);
+    const double otherLeft = canvas().spriteLeft(hitSprite);
+    const double otherTop = canvas().spriteTop(hitSprite);
+    const double otherWidth = canvas().spriteWidth(hitSprite);
+    const double otherHeight = canvas().spriteHeight(hitSprite);
+    const bool beside = (ballLeft + ballWidth) - otherLeft <= contactMargin ||
+                        ballLeft - (otherLeft + otherWidth) >= -contactMargin;
+    const bool aboveOrBelow = (ballTop + ballHeight) - otherTop <= contactMargin ||
+                              ballTop - (otherTop + otherHeight) >= -contactMargin;
+    const double heading = canvas().spriteHeading(ball);
+    const int newHeading = (!beside && aboveOrBelow) ? truncateToInt(180.0 - heading) : truncateToInt(heading * -1.0);
+
+    if (hitSprite != m_state.paddleId)
+        canvas().destroySprite(hitSprite);
+    setNormalisedHeading(ball, newHeading);
+    sendBallOn(ball);
+}
+
+void Game::onBoundaryCollision(int spriteId, int /*leftBefore*/, int /*topBefore*/, int edges)
+{
+    if (edges == BoundaryCode::bottom) {
+        gameOver();
+        return;
+    }
+    const double heading = canvas().spriteHeading(spriteId);
+    // Only the top edge alone turns the ball vertically; corners turn it horizontally.
+    const int newHeading = edges == BoundaryCode::top ? truncateToInt(180.0 - heading) : truncateToInt(heading * -1.0);
+    setNormalisedHeading(spriteId, newHeading);
+    sendBallOn(spriteId);
+}
+
+void Game::gameOver()
+{
+    m_state.ballLaunched = 0;
+    // The paddle keeps its binding but loses its keys until the next launch.
+    canvas().setKeySteering({.sprite = m_state.paddleId, .step = paddleStep});
+    canvas().stopAutoForward(m_state.ballId);
+    m_host.showMessageBox(gameOverText, MessageBoxFlags::iconInformation, gameOverTitle);
+    canvas().destroyAllSprites();
+    setUpBoard();
+}
+
+// The ball goes on along its new heading with every stop option off.
+void Game::sendBallOn(SpriteId ball)
+{
+    canvas().startAutoForward(ball, ballStep, ballIntervalMs, {.edgeStopMode = 0});
+}
+
+void Game::setNormalisedHeading(SpriteId sprite, int newHeading)
+{
+    canvas().setSpriteHeading(sprite, truncateToInt(realRemainder(newHeading, 360.0)));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Host.h"
+#include "Random.h"
 
 #include <cstdint>
+#include <vector>
 
 // The game's four integers of state, all 0 at start.
 struct GameState {
@@ -12,23 +14,48 @@ struct GameState {
     std::int32_t launchHeading = 0;
 };
 
-GameState& gameState();
+// The block-breaking game on the host it was given: its state, the board, and the routines that the
+// window description binds to events by name.
+class Game {
+public:
+    explicit Game(Host& host)
+        : m_host(host)
+    {
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
-// The program's entry: prepares the platform, loads the main window and runs the event loop until
-// it is closed. Returns 0.
+    // The program's start-up: prepares the platform, loads the main window and runs the event loop
+    // until the window is closed. Returns 0.
+    int run();
+    void initProgramState();
+    // The end-of-program hook. The platform calls it once the game has ended, so it touches nothing
+    // of the game.
+    static void onProgramEnd();
+
+    void onWindowCreated();
+    void onCanvasCharInput(int charCode);
+    void onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId);
+    void onBoundaryCollision(int spriteId, int leftBefore, int topBefore, int edges);
+    void setUpBoard();
+
+    // The routines above, by the names that the window description binds to events.
+    std::vector<NamedHandler> handlers();
+
+    const GameState& state() const { return m_state; }
+
+private:
+    SpriteCanvas& canvas() { return m_host.canvas(); }
+    void gameOver();
+    void sendBallOn(SpriteId ball);
+    void setNormalisedHeading(SpriteId sprite, int heading);
+
+    Host& m_host;
+    GameState m_state;
+    // The user-interface thread's generator, at its first state when the program starts: the game is
+    // the only one that draws from it.
+    RandomGenerator m_random;
+};
+
+// The program's entry: makes one game on the host and runs it. Returns 0.
 int startProgram(Host& host);
-void initProgramState();
-void onProgramEnd();
-
-// The handlers that the window description binds to events by these names.
-void onWindowCreated();
-void onCanvasCharInput(int charCode);
-void onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId);
-void onBoundaryCollision(int spriteId, int leftBefore, int topBefore, int edges);
-void setUpBoard();
-
-// The game's routines by name, for the window description's event bindings.
-std::span<const NamedHandler> gameHandlers();
-
-// Tests drive the handlers without startProgram: they set the host and clear the state themselves.
-void setGameHost(Host* host);

@@ -8,17 +8,6 @@ int RandomGenerator::draw()
     return static_cast<int>((m_state >> 16) & 32767u);
 }
 
-RandomGenerator& programRandomGenerator()
-{
-    static RandomGenerator generator;
-    return generator;
-}
-
-int randomInt(int low, int high)
-{
-    return randomInt(programRandomGenerator(), low, high);
-}
-
 int randomInt(RandomGenerator& generator, int low, int high)
 {
     low = std::max(low, 0);

@@ -2,10 +2,11 @@
 
 #include <numeric>
 
-TEST_F(GameTest, startingTheProgramPreparesThePlatformAndBuildsTheFirstBoardBeforeTheLoopRuns)
+TEST_F(GameTest, startingTheProgramBuildsTheFirstBoardBeforeTheLoopRuns)
 {
-    EXPECT_EQ(host.platformPrepared, 1);
-    EXPECT_EQ(host.endHook, &onProgramEnd);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"initPlatform", "setEndHook", "loadWindow", "runEventLoop"}));
+    EXPECT_EQ(host.endHook, &Game::onProgramEnd);
+    EXPECT_EQ(host.spritesWhenLoopRan, 51u);
     EXPECT_EQ(canvas().sprites().size(), 51u);
     EXPECT_EQ(state().ballId, 0);
     EXPECT_EQ(state().ballLaunched, 0);

@@ -3,7 +3,6 @@
 #include "Collision.h"
 #include "FakeHost.h"
 #include "Game.h"
-#include "Random.h"
 #include "TestTemplates.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +11,16 @@
 
 inline constexpr int space = 32;
 
-// A game started on a fake host: the first board is built, no ball yet, and the program's random
-// generator is back at its first state, as in every run.
+// A game started on a fake host, as a program starts: the first board is built, no ball yet, and the
+// random generator at its first state.
 class GameTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        gameState() = {};
-        programRandomGenerator().setState(1);
-        EXPECT_EQ(startProgram(host), 0);
-    }
-
-    void TearDown() override { setGameHost(nullptr); }
+    void SetUp() override { EXPECT_EQ(game.run(), 0); }
 
     SpriteCanvas& canvas() { return host.field; }
-    const GameState& state() const { return gameState(); }
-    SpriteId paddle() const { return gameState().paddleId; }
-    SpriteId ball() const { return gameState().ballId; }
+    const GameState& state() const { return game.state(); }
+    SpriteId paddle() const { return state().paddleId; }
+    SpriteId ball() const { return state().ballId; }
 
     void launch() { host.typeChar(space); }
     // The ball steps every 10 ms, that is every second tick.
@@ -86,4 +78,5 @@ protected:
     }
 
     FakeHost host;
+    Game game{host};
 };

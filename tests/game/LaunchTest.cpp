@@ -52,17 +52,20 @@ TEST_F(GameTest, aSpaceWhileTheBallFliesChangesNothing)
     host.ticks(2); // the paddle's first check at once, the ball's first step 10 ms after the launch
     ASSERT_EQ(canvas().spriteLeft(paddle()), 300);
     const std::vector<SpriteId> before = spriteIds();
-    const std::uint32_t generator = programRandomGenerator().state();
 
     host.typeChar(space);
     EXPECT_EQ(spriteIds(), before);
     EXPECT_EQ(ball(), 52);
     EXPECT_EQ(state().launchHeading, -28);
     EXPECT_EQ(canvas().spriteHeading(ball()), 332);
-    EXPECT_EQ(programRandomGenerator().state(), generator);
     // Not rebound: a new binding would check at once, the old one waits until 10 ms have passed.
     host.tick();
     EXPECT_EQ(canvas().spriteLeft(paddle()), 300);
+    // Nothing was drawn: the next launch takes the second number of the sequence.
+    host.keys.releaseAll();
+    loseBall();
+    launch();
+    EXPECT_EQ(state().launchHeading, -22);
 }
 
 TEST_F(GameTest, everyCharacterButSpaceIsIgnored)

@@ -10,10 +10,10 @@ TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
     constexpr int maxTicksPerGame = 30000;
     std::size_t mostSprites = 0;
     SpriteId lastPaddle = paddle();
-    for (int game = 0; game < games; ++game) {
+    for (int played = 0; played < games; ++played) {
         launch();
-        ASSERT_EQ(state().ballLaunched, 1) << "game " << game;
-        const int followTicks = 100 + (game * 397) % 1500;
+        ASSERT_EQ(state().ballLaunched, 1) << "game " << played;
+        const int followTicks = 100 + (played * 397) % 1500;
         const std::size_t boxes = host.messageBoxes.size();
         int tick = 0;
         for (; tick < maxTicksPerGame && host.messageBoxes.size() == boxes; ++tick) {
@@ -21,9 +21,9 @@ TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
             host.tick();
             mostSprites = std::max(mostSprites, canvas().sprites().size());
         }
-        ASSERT_LT(tick, maxTicksPerGame) << "game " << game << " never ended";
+        ASSERT_LT(tick, maxTicksPerGame) << "game " << played << " never ended";
         ASSERT_EQ(state().ballLaunched, 0);
-        ASSERT_GT(paddle(), lastPaddle) << "ids must keep rising, game " << game;
+        ASSERT_GT(paddle(), lastPaddle) << "ids must keep rising, game " << played;
         lastPaddle = paddle();
         ASSERT_EQ(spriteIds().size(), 51u);
         host.keys.releaseAll();

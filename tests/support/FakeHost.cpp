@@ -44,6 +44,7 @@ FakeHost::FakeHost()
 
 void FakeHost::loadWindow(std::span<const NamedHandler> handlers)
 {
+    calls.emplace_back("loadWindow");
     for (const NamedHandler& handler : handlers)
         m_handlers[std::string(handler.name)] = handler.handler;
     events.onEvent = [this](const CanvasEvent& event) { dispatch(event); };

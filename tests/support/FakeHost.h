@@ -27,11 +27,20 @@ public:
 
     FakeHost();
 
-    void initPlatform() override { ++platformPrepared; }
-    void setEndHook(void (*hook)()) override { endHook = hook; }
+    void initPlatform() override { calls.emplace_back("initPlatform"); }
+    void setEndHook(void (*hook)()) override
+    {
+        calls.emplace_back("setEndHook");
+        endHook = hook;
+    }
     // Binds the handlers by name, routes the canvas's events to them and raises Created.
     void loadWindow(std::span<const NamedHandler> handlers) override;
-    void runEventLoop() override {}
+    // Returns at once, as if the window were closed as soon as it was shown.
+    void runEventLoop() override
+    {
+        calls.emplace_back("runEventLoop");
+        spritesWhenLoopRan = field.sprites().size();
+    }
 
     int controlLeft(Control control) const override;
     int controlTop(Control control) const override;
@@ -49,7 +58,9 @@ public:
     void tick();
     void ticks(int count);
 
-    int platformPrepared = 0;
+    // What the game asked of the host, in order.
+    std::vector<std::string> calls;
+    std::size_t spritesWhenLoopRan = 0;
     void (*endHook)() = nullptr;
     std::vector<MessageBoxCall> messageBoxes;
     std::function<void()> whileMessageBoxOpen;

@@ -3,7 +3,6 @@
 #include "Game.h"
 #include "MainWindow.h"
 #include "QtHost.h"
-#include "Random.h"
 #include "WindowTestSupport.h"
 
 #include <QTest>
@@ -37,12 +36,10 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
     for (const DamagedData& damaged : cases) {
         SCOPED_TRACE(damaged.resource);
         replaceEmbeddedData(damaged.resource, damaged.bytes);
-        gameState() = {};
-        programRandomGenerator().setState(1);
         QtHost host(testPlatform());
+        Game game(host);
         host.initPlatform();
-        setGameHost(&host);
-        host.loadWindow(gameHandlers());
+        host.loadWindow(game.handlers());
         GameWindow& window = host.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
@@ -52,14 +49,13 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         EXPECT_EQ(host.canvas().sprites().size(), 51u);
         // Play on for a while: launch, steer, let the ball go where it goes.
         QTest::keyClick(window.canvasWidget(), Qt::Key_Space);
-        EXPECT_EQ(gameState().ballLaunched, 1);
+        EXPECT_EQ(game.state().ballLaunched, 1);
         QTest::keyPress(window.canvasWidget(), Qt::Key_Left);
         QTest::qWait(400);
         QTest::keyRelease(window.canvasWidget(), Qt::Key_Left);
         EXPECT_TRUE(window.isOpen());
 
         window.window()->close();
-        setGameHost(nullptr);
         replaceEmbeddedData(damaged.resource, std::nullopt);
     }
 }

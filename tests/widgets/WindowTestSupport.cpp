@@ -17,14 +17,18 @@ OpenedAddresses& OpenedAddresses::instance()
 
 void LoadedWindow::SetUp()
 {
-    createdCalls = 0;
-    charInputs.clear();
     OpenedAddresses::instance().addresses.clear();
-    s_current = this;
-    static constexpr std::array handlers{NamedHandler{"onWindowCreated", &onWindowCreated},
-                                         NamedHandler{"onCanvasCharInput", &onCanvasCharInput},
-                                         NamedHandler{"onSpriteCollision", &onSpriteCollision},
-                                         NamedHandler{"onBoundaryCollision", &onBoundaryCollision}};
+    const std::array handlers{
+        NamedHandler{"onWindowCreated",
+                     [this](EventArguments) {
+                         ++createdCalls;
+                         whenCreated(*m_game);
+                     }},
+        NamedHandler{"onCanvasCharInput",
+                     [this](EventArguments arguments) { charInputs.push_back(arguments.empty() ? -1 : arguments[0]); }},
+        NamedHandler{"onSpriteCollision", [](EventArguments) {}},
+        NamedHandler{"onBoundaryCollision", [](EventArguments) {}},
+    };
     m_game = std::make_unique<GameWindow>(testPlatform());
     m_game->load(handlers);
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_game->window()));
@@ -36,7 +40,6 @@ void LoadedWindow::TearDown()
     if (m_game && m_game->isOpen())
         m_game->window()->close();
     m_game.reset();
-    s_current = nullptr;
     QTest::qWait(1);
 }
 
@@ -48,18 +51,6 @@ QWidget* LoadedWindow::canvasWidget() const
 QWindow* LoadedWindow::windowHandle() const
 {
     return m_game->window()->windowHandle();
-}
-
-void LoadedWindow::onWindowCreated(EventArguments)
-{
-    ++createdCalls;
-    if (s_current)
-        s_current->whenCreated(*s_current->m_game);
-}
-
-void LoadedWindow::onCanvasCharInput(EventArguments arguments)
-{
-    charInputs.push_back(arguments.empty() ? -1 : arguments[0]);
 }
 
 void whenABoxOpens(std::function<void(QMessageBox&)> action)

@@ -43,16 +43,10 @@ protected:
     QWindow* windowHandle() const;
 
     // What the handlers were called with.
-    static inline int createdCalls = 0;
-    static inline std::vector<int> charInputs;
+    int createdCalls = 0;
+    std::vector<int> charInputs;
 
 private:
-    static void onWindowCreated(EventArguments);
-    static void onCanvasCharInput(EventArguments arguments);
-    static void onSpriteCollision(EventArguments) {}
-    static void onBoundaryCollision(EventArguments) {}
-
-    static inline LoadedWindow* s_current = nullptr;
     std::unique_ptr<GameWindow> m_game;
 };
 
