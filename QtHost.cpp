@@ -24,7 +24,7 @@ std::string_view controlName(Control control)
 void QtHost::initPlatform()
 {
     m_platform.start();
-    m_window = std::make_unique<GameWindow>(m_platform);
+    m_window = std::make_unique<GameWindow>(m_platform, m_data);
     m_platform.setOnTerminationRequest([this] { m_window->close(); });
 }
 

@@ -9,8 +9,9 @@
 // The Qt desktop of ui/ and platform/ as the host the game asks for.
 class QtHost : public Host {
 public:
-    explicit QtHost(Platform& platform)
+    explicit QtHost(Platform& platform, DataSource data = findEmbeddedData)
         : m_platform(platform)
+        , m_data(std::move(data))
     {
     }
 
@@ -32,5 +33,6 @@ public:
 
 private:
     Platform& m_platform;
+    DataSource m_data;
     std::unique_ptr<GameWindow> m_window;
 };

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
-// The bytes of a picture or sound built into the executable, by resource path (":/assets/ball.gif").
-// Empty when there is no such resource.
+// The bytes of a picture or sound built into the executable, by resource path (":/assets/ball.gif");
+// none when there is no such resource.
+std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view path);
+// The same bytes, empty when there is no such resource.
 std::span<const std::uint8_t> embeddedData(std::string_view path);
-bool hasEmbeddedData(std::string_view path);
 
-// Tests put other bytes (damaged, empty) in the place of a resource; the replacement lives until it
-// is removed with an empty optional.
-void replaceEmbeddedData(std::string_view path, std::optional<std::vector<std::uint8_t>> bytes);
+// Where a window finds the data that its description names: the data built into the program, or a
+// test's own bytes. None when the data is missing; data that is there may still be empty or damaged.
+using DataSource = std::function<std::optional<std::span<const std::uint8_t>>(std::string_view path)>;

@@ -219,8 +219,6 @@ int Platform::finish(int status)
         m_finished = true;
         if (m_endHook)
             m_endHook();
-        if (std::getenv("ZELVOR_TRACE_END_HOOK"))
-            std::fputs("zelvor-blocks: end hook ran\n", stderr);
         m_sound.closeDevice();
     }
     return status;

@@ -36,9 +36,8 @@ QColor toColour(Rgb colour)
 // The picture exactly as shipped. A pixmap converted to the screen's premultiplied format would
 // come back from the window's icon with colours a unit off wherever a pixel is partly transparent,
 // by how much depending on which of the toolkit's conversion routines this processor runs.
-QPixmap embeddedPixmap(std::string_view path)
+QPixmap pixmapOf(std::span<const std::uint8_t> data)
 {
-    const std::span<const std::uint8_t> data = embeddedData(path);
     return QPixmap::fromImage(QImage::fromData(data.data(), static_cast<int>(data.size())), Qt::NoFormatConversion);
 }
 
@@ -71,17 +70,17 @@ TemplateSettings settingsOf(const TemplateDescription& description)
             .type = description.type};
 }
 
-// Every piece of embedded data that the description names.
-bool descriptionDataPresent()
+// Whether every piece of data that the description names is there.
+bool descriptionDataPresent(const DataSource& data)
 {
-    const auto present = [](std::string_view path) { return path.empty() || hasEmbeddedData(path); };
+    const auto present = [&data](std::string_view path) { return path.empty() || data(path).has_value(); };
     for (const TemplateDescription& description : templates) {
         if (!present(description.picture) || !present(description.createSound) ||
             !present(description.destroySound) || !present(description.collidedSound))
             return false;
     }
     for (int size : iconSizes) {
-        if (!hasEmbeddedData(iconPath(size).toStdString()))
+        if (!present(iconPath(size).toStdString()))
             return false;
     }
     return present(canvasBackground) && present(handCursor);
@@ -89,10 +88,11 @@ bool descriptionDataPresent()
 
 } // namespace
 
-GameWindow::GameWindow(Platform& platform)
+GameWindow::GameWindow(Platform& platform, DataSource data)
     : m_platform(platform)
+    , m_data(std::move(data))
 {
-    if (!descriptionDataPresent())
+    if (!descriptionDataPresent(m_data))
         fatalRuntimeError(FatalMessage::unreadableWindowData);
     // A fatal error from here on holds every event before its box is shown.
     setFatalErrorReporter([this](const std::string& caption, const std::string& text) {
@@ -130,10 +130,10 @@ void GameWindow::dressWindow()
 {
     QIcon icon;
     for (int size : iconSizes)
-        icon.addPixmap(embeddedPixmap(iconPath(size).toStdString()));
+        icon.addPixmap(pixmapOf(dataOf(iconPath(size).toStdString())));
     // The program's icon, so that the message boxes, which belong to no window, show it as well.
     QApplication::setWindowIcon(icon);
-    m_link->setCursor(QCursor(embeddedPixmap(handCursor), handCursorHotX, handCursorHotY));
+    m_link->setCursor(QCursor(pixmapOf(dataOf(handCursor)), handCursorHotX, handCursorHotY));
 }
 
 bool GameWindow::isOpen() const
@@ -195,7 +195,7 @@ void GameWindow::createControls()
             break;
         case Kind::SpriteCanvas: {
             m_canvas = new CanvasWidget(m_platform.clock(), m_platform.keys(), m_platform.sound(), m_router, window);
-            const std::vector<DecodedFrame> tile = decodePicture(embeddedData(canvasBackground));
+            const std::vector<DecodedFrame> tile = decodePicture(dataOf(canvasBackground));
             if (!tile.empty())
                 m_canvas->canvas().setBackgroundTile(
                     Picture::fromStraightArgb(tile.front().width, tile.front().height, tile.front().argb));
@@ -213,13 +213,13 @@ void GameWindow::createControls()
 void GameWindow::prepareTemplates()
 {
     SoundPlayer& sound = m_platform.sound();
-    const auto soundOf = [&sound](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(embeddedData(path)); };
+    const auto soundOf = [&](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(dataOf(path)); };
     for (const TemplateDescription& description : templates) {
         SpriteTemplate spriteTemplate;
         spriteTemplate.settings = settingsOf(description);
         const std::vector<DecodedFrame> decoded =
             description.text.empty()
-                ? decodePicture(embeddedData(description.picture))
+                ? decodePicture(dataOf(description.picture))
                 : std::vector<DecodedFrame>{renderText(description.text, description.font, description.textColor)};
         spriteTemplate.frames = std::make_shared<const std::vector<PictureFrame>>(
             prepareTemplateFrames(decoded, spriteTemplate.settings));
@@ -228,6 +228,11 @@ void GameWindow::prepareTemplates()
         spriteTemplate.collidedSound = soundOf(description.collidedSound);
         m_templates.emplace(std::string(description.control), std::move(spriteTemplate));
     }
+}
+
+std::span<const std::uint8_t> GameWindow::dataOf(std::string_view path) const
+{
+    return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
 
 QWidget* GameWindow::control(std::string_view name) const

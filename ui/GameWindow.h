@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmbeddedData.h"
 #include "EventHandlers.h"
 #include "EventRouter.h"
 #include "SpriteTemplate.h"
@@ -25,8 +26,8 @@ class SpriteCanvas;
 // templates with their pictures and sounds, and the routing of events to the game.
 class GameWindow {
 public:
-    // Reads the window description into memory; missing embedded data is fatal.
-    explicit GameWindow(Platform& platform);
+    // Reads the window description into memory; data that it names and that is missing is fatal.
+    explicit GameWindow(Platform& platform, DataSource data = findEmbeddedData);
     ~GameWindow();
 
     // Creates the window and its controls with event delivery held, binds the game's routines,
@@ -55,10 +56,12 @@ private:
     void createControls();
     void prepareTemplates();
     void dressWindow();
+    std::span<const std::uint8_t> dataOf(std::string_view path) const;
     QWidget* control(std::string_view name) const;
     QRect controlRect(std::string_view name) const;
 
     Platform& m_platform;
+    DataSource m_data;
     EventRouter m_router;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;

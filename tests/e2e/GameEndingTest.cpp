@@ -55,7 +55,7 @@ TEST(GameWithoutDisplay, saysSoOnStandardErrorAndEndsWithStatus255)
 {
     ProcessRunner runner;
     const pid_t pid = runner.launch("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                            "ZELVOR_TRACE_END_HOOK=1", "SDL_AUDIODRIVER=dummy", ZELVOR_BINARY});
+                                            "SDL_AUDIODRIVER=dummy", ZELVOR_BINARY});
 
     EXPECT_EQ(runner.waitForExit(pid, std::chrono::seconds(10), ProcessRunner::OnTimeout::Terminate), 255);
     const std::string said = runner.capturedStderr(pid);

@@ -36,8 +36,6 @@ pid_t GameTest::launchGame(const ProcessRunner::Environment& extraEnv, const std
     ProcessRunner::Environment environment = extraEnv;
     if (!hasVariable(environment, "SDL_AUDIODRIVER"))
         environment.emplace_back("SDL_AUDIODRIVER", "dummy");
-    if (!hasVariable(environment, "ZELVOR_TRACE_END_HOOK"))
-        environment.emplace_back("ZELVOR_TRACE_END_HOOK", "1");
     if (shellCommand.empty())
         return x().launch(ZELVOR_BINARY, {}, environment);
     // The commands end in exec, which keeps the process id: the window still carries the id the test knows.

@@ -9,7 +9,8 @@
 #include <string>
 
 // The real game on the test's X server: each test starts its own copy, silent unless it asks for sound, and
-// finds it by its process id. Whatever a test leaves running is ended with the harness.
+// finds it by its process id. Whatever a test leaves running is ended with the harness. The copy is built
+// with its end hook traced (TracedMain.cpp): it says on standard error when the hook has run.
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -28,7 +29,7 @@ protected:
 
     XHarness& x() { return *m_harness; }
 
-    // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise. With
+    // Starts the game with no sound device unless `extraEnv` says otherwise. With
     // `shellCommand` bash starts it, the game's path standing in for $0: `exec "$0" 2>&-` starts it with
     // standard error closed. Gives its process id without waiting for anything.
     pid_t launchGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {});

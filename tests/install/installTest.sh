@@ -69,7 +69,7 @@ lintian --quiet --fail-on error,warning "$deb" || fail "lintian"
 
 echo "-- the packaged binary starts, shows its window and ends cleanly on SIGTERM"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY to start the game on"
-SDL_AUDIODRIVER=dummy ZELVOR_TRACE_END_HOOK=1 "$scratch/root/usr/games/zelvor-blocks" 2>"$scratch/stderr" &
+SDL_AUDIODRIVER=dummy "$scratch/root/usr/games/zelvor-blocks" 2>"$scratch/stderr" &
 gamePid=$!
 # Whether a window with the game's title belongs to the started process.
 windowShown() {
@@ -90,5 +90,5 @@ status=0
 wait "$gamePid" || status=$?
 gamePid=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
-[ "$(cat "$scratch/stderr")" = "zelvor-blocks: end hook ran" ] || fail "unexpected stderr: $(cat "$scratch/stderr")"
+[ ! -s "$scratch/stderr" ] || fail "a normal run says nothing, but this one said: $(cat "$scratch/stderr")"
 echo "1 passed, 0 failed"

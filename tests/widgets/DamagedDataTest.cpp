@@ -35,8 +35,9 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
     };
     for (const DamagedData& damaged : cases) {
         SCOPED_TRACE(damaged.resource);
-        replaceEmbeddedData(damaged.resource, damaged.bytes);
-        QtHost host(testPlatform());
+        QtHost host(testPlatform(), [&damaged](std::string_view path) {
+            return path == damaged.resource ? std::span<const std::uint8_t>(damaged.bytes) : findEmbeddedData(path);
+        });
         Game game(host);
         host.initPlatform();
         host.loadWindow(game.handlers());
@@ -56,6 +57,5 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         EXPECT_TRUE(window.isOpen());
 
         window.window()->close();
-        replaceEmbeddedData(damaged.resource, std::nullopt);
     }
 }
