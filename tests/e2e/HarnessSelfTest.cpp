@@ -76,7 +76,7 @@ private:
     std::optional<XHarness> m_harness;
 };
 
-TEST_F(HarnessSelfTest, FindsWindowByPidAndReadsItsTitleGeometryAndPixels)
+TEST_F(HarnessSelfTest, findsAWindowByPidAndReadsItsTitleGeometryAndPixels)
 {
     pid_t pid = launchMessage({});
     Window window = windowOf(pid);
@@ -106,7 +106,7 @@ TEST_F(HarnessSelfTest, FindsWindowByPidAndReadsItsTitleGeometryAndPixels)
     EXPECT_TRUE(harness().hasIcon(window));
 }
 
-TEST_F(HarnessSelfTest, InputReachesTheWindowAndItsExitStatusIsReported)
+TEST_F(HarnessSelfTest, inputReachesTheWindowAndItsExitStatusIsReported)
 {
     // Where the only button is: the white label text in the lower half, below the message.
     const auto buttonCentre = [this](Window window) {
@@ -174,7 +174,7 @@ TEST_F(HarnessSelfTest, InputReachesTheWindowAndItsExitStatusIsReported)
     }
 }
 
-TEST_F(HarnessSelfTest, CursorImageFollowsThePointer)
+TEST_F(HarnessSelfTest, theCursorImageFollowsThePointer)
 {
     pid_t pid = launchMessage({});
     Window window = windowOf(pid);
@@ -193,7 +193,7 @@ TEST_F(HarnessSelfTest, CursorImageFollowsThePointer)
 }
 
 // Process handling needs no X server, so these run everywhere.
-TEST(ProcessRunnerTest, ReportsExitCodesSignalsAndOutput)
+TEST(ProcessRunnerTest, reportsExitCodesSignalsAndOutput)
 {
     struct Case {
         std::string script;
@@ -217,7 +217,7 @@ TEST(ProcessRunnerTest, ReportsExitCodesSignalsAndOutput)
     }
 }
 
-TEST(ProcessRunnerTest, TerminatesWhatDoesNotExitInTime)
+TEST(ProcessRunnerTest, terminatesWhatDoesNotExitInTime)
 {
     ProcessRunner runner;
     pid_t pid = runner.launch("sleep", {"600"});
@@ -228,7 +228,7 @@ TEST(ProcessRunnerTest, TerminatesWhatDoesNotExitInTime)
     EXPECT_EQ(runner.terminate(pid), -SIGTERM);
 }
 
-TEST(ProcessRunnerTest, RefusesProgramsThatCannotRun)
+TEST(ProcessRunnerTest, refusesProgramsThatCannotRun)
 {
     ProcessRunner runner;
     EXPECT_THROW(runner.launch("no-such-program-here"), std::runtime_error);

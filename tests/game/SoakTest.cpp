@@ -33,20 +33,17 @@ TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
 
 TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
 {
-    // Ticks arrive 55 ms apart instead of 5: the ball takes one 4-pixel step per tick, never more,
-    // and the bot still clears the board.
+    // Ticks arrive 55 ms apart instead of 5: the ball takes exactly one step per tick, not the five
+    // that the time would allow, and the bot still clears the board.
     launch();
     int ticks = 0;
     while (canvas().sprites().size() > 2 && ticks < 40000) {
         steerPaddleTowards(ballMiddle());
-        const double leftBefore = canvas().spriteLeft(ball());
-        const double topBefore = canvas().spriteTop(ball());
+        const std::uint64_t stepsBefore = canvas().stepsTaken();
         host.clock.advance(50);
         host.tick();
         ++ticks;
-        const double moved = std::hypot(canvas().spriteLeft(ball()) - leftBefore, canvas().spriteTop(ball()) - topBefore);
-        // A bounce puts the ball back before its next step, so a tick moves it by at most two steps' worth.
-        ASSERT_LE(moved, 8.0 + 2.0) << "tick " << ticks;
+        ASSERT_EQ(canvas().stepsTaken(), stepsBefore + 1) << "tick " << ticks;
         ASSERT_FALSE(ballOverlapsPaddle()) << "tick " << ticks;
         ASSERT_TRUE(host.messageBoxes.empty()) << "the bot lost the ball at tick " << ticks;
     }
