@@ -12,7 +12,7 @@ public:
     virtual std::int64_t nowMs() const = 0;
 };
 
-// Whether a key is held down at this moment, by virtual-key code (37 left arrow, 39 right arrow).
+// Whether a key is held down at this moment, by virtual-key code (see VirtualKey).
 class KeyState {
 public:
     virtual ~KeyState() = default;

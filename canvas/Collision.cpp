@@ -1,5 +1,7 @@
 #include "Collision.h"
 
+#include "Codes.h"
+
 bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, int bLeft, int bTop)
 {
     const Rect aBounds = a.opaqueBounds().translated(aLeft, aTop);
@@ -40,13 +42,13 @@ int crossedEdges(const Picture& picture, int left, int top, int canvasWidth, int
     const int columnsTo = std::min(w, canvasWidth - left);
     int edges = 0;
     if (left < 0 && picture.anyOpaque({0, rowsFrom, -left, rowsTo - rowsFrom}))
-        edges |= 1;
+        edges |= BoundaryCode::left;
     if (top < 0 && picture.anyOpaque({columnsFrom, 0, columnsTo - columnsFrom, -top}))
-        edges |= 2;
+        edges |= BoundaryCode::top;
     if (left + w > canvasWidth && picture.anyOpaque({canvasWidth - left, rowsFrom, w, rowsTo - rowsFrom}))
-        edges |= 4;
+        edges |= BoundaryCode::right;
     if (top + h > canvasHeight && picture.anyOpaque({columnsFrom, canvasHeight - top, columnsTo - columnsFrom, h}))
-        edges |= 8;
+        edges |= BoundaryCode::bottom;
     return edges;
 }
 

@@ -13,8 +13,7 @@ bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, in
 // opaque pixel inside.
 bool isInsideCanvas(const Picture& picture, int left, int top, int canvasWidth, int canvasHeight);
 
-// The edges a picture at this position has crossed with opaque pixels: 1 left, 2 top, 4 right,
-// 8 bottom. Each strip beyond an edge is looked at only where it lies within the canvas's extent
+// The edges a picture at this position has crossed with opaque pixels, as a BoundaryCode. Each strip beyond an edge is looked at only where it lies within the canvas's extent
 // on the other axis; touching an edge crosses nothing.
 int crossedEdges(const Picture& picture, int left, int top, int canvasWidth, int canvasHeight);
 

@@ -2,6 +2,7 @@
 
 #include "CanvasListener.h"
 #include "CanvasServices.h"
+#include "Codes.h"
 #include "FrameBuffer.h"
 #include "Sprite.h"
 #include "SpriteTemplate.h"
@@ -13,14 +14,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// Canvas edges as bits of a boundary code.
-namespace BoundaryCode {
-inline constexpr int left = 1;
-inline constexpr int top = 2;
-inline constexpr int right = 4;
-inline constexpr int bottom = 8;
-} // namespace BoundaryCode
 
 // The keyboard steering of one sprite. Keys are virtual-key codes, 0 for none.
 struct KeySteering {

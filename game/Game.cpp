@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int space = 32;
-// Virtual-key codes of the arrow keys that steer the paddle.
-constexpr int keyLeftArrow = 37;
-constexpr int keyRightArrow = 39;
 constexpr int ballStep = 4;
 constexpr int ballIntervalMs = 10;
 constexpr int paddleStep = 8;
@@ -87,7 +83,7 @@ void Game::setUpBoard()
 
 void Game::onCanvasCharInput(int charCode)
 {
-    if (charCode != space || m_state.ballLaunched != 0)
+    if (charCode != CharacterCode::space || m_state.ballLaunched != 0)
         return;
     m_state.ballLaunched = 1;
     const SpriteTemplate& ball = m_host.spriteTemplate(Control::BallTemplate);
@@ -99,7 +95,7 @@ void Game::onCanvasCharInput(int charCode)
     canvas().startAutoForward(m_state.ballId, ballStep, ballIntervalMs,
                               {.stopOnSpriteHit = true, .destroyOnStop = true});
     canvas().setKeySteering(
-        {.sprite = m_state.paddleId, .step = paddleStep, .keyLeft = keyLeftArrow, .keyRight = keyRightArrow});
+        {.sprite = m_state.paddleId, .step = paddleStep, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
 }
 
 void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Codes.h"
 #include "EventHandlers.h"
 #include "SpriteCanvas.h"
 
@@ -8,32 +9,6 @@
 
 // The controls of the main window that the game names.
 enum class Control { MainWindow, HomeLink, InstructionsLabel, PaddleTemplate, BlockTemplate, BallTemplate, Canvas };
-
-// Message-box style bits and the buttons it returns.
-namespace MessageBoxFlags {
-inline constexpr int ok = 0;
-inline constexpr int okCancel = 1;
-inline constexpr int abortRetryIgnore = 2;
-inline constexpr int yesNoCancel = 3;
-inline constexpr int yesNo = 4;
-inline constexpr int retryCancel = 5;
-inline constexpr int iconError = 16;
-inline constexpr int iconQuestion = 32;
-inline constexpr int iconWarning = 48;
-inline constexpr int iconInformation = 64;
-inline constexpr int systemModal = 4096;
-inline constexpr int taskModal = 8192;
-} // namespace MessageBoxFlags
-
-namespace MessageBoxButton {
-inline constexpr int ok = 0;
-inline constexpr int cancel = 1;
-inline constexpr int abort = 2;
-inline constexpr int retry = 3;
-inline constexpr int ignore = 4;
-inline constexpr int yes = 5;
-inline constexpr int no = 6;
-} // namespace MessageBoxButton
 
 // What the game needs from the desktop. The real one is made of Qt widgets; tests hand in a fake.
 class Host {

@@ -1,5 +1,7 @@
 #include "HeldKeys.h"
 
+#include "Codes.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -22,31 +24,31 @@ struct NamedKey {
 
 // Letters, digits and function keys are runs of codes, worked out below.
 constexpr std::array namedKeys{
-    NamedKey{Qt::Key_Backspace, XK_BackSpace, 8},
-    NamedKey{Qt::Key_Tab, XK_Tab, 9},
-    NamedKey{Qt::Key_Backtab, XK_ISO_Left_Tab, 9},
-    NamedKey{Qt::Key_Return, XK_Return, 13},
-    NamedKey{Qt::Key_Enter, XK_KP_Enter, 13},
-    NamedKey{Qt::Key_Shift, XK_Shift_L, 16},
-    NamedKey{Qt::Key_Shift, XK_Shift_R, 16},
-    NamedKey{Qt::Key_Control, XK_Control_L, 17},
-    NamedKey{Qt::Key_Control, XK_Control_R, 17},
-    NamedKey{Qt::Key_Alt, XK_Alt_L, 18},
-    NamedKey{Qt::Key_Alt, XK_Alt_R, 18},
-    NamedKey{Qt::Key_Pause, XK_Pause, 19},
-    NamedKey{Qt::Key_CapsLock, XK_Caps_Lock, 20},
-    NamedKey{Qt::Key_Escape, XK_Escape, 27},
-    NamedKey{Qt::Key_Space, XK_space, 32},
-    NamedKey{Qt::Key_PageUp, XK_Prior, 33},
-    NamedKey{Qt::Key_PageDown, XK_Next, 34},
-    NamedKey{Qt::Key_End, XK_End, 35},
-    NamedKey{Qt::Key_Home, XK_Home, 36},
-    NamedKey{Qt::Key_Left, XK_Left, 37},
-    NamedKey{Qt::Key_Up, XK_Up, 38},
-    NamedKey{Qt::Key_Right, XK_Right, 39},
-    NamedKey{Qt::Key_Down, XK_Down, 40},
-    NamedKey{Qt::Key_Insert, XK_Insert, 45},
-    NamedKey{Qt::Key_Delete, XK_Delete, 46},
+    NamedKey{Qt::Key_Backspace, XK_BackSpace, VirtualKey::backspace},
+    NamedKey{Qt::Key_Tab, XK_Tab, VirtualKey::tab},
+    NamedKey{Qt::Key_Backtab, XK_ISO_Left_Tab, VirtualKey::tab},
+    NamedKey{Qt::Key_Return, XK_Return, VirtualKey::enter},
+    NamedKey{Qt::Key_Enter, XK_KP_Enter, VirtualKey::enter},
+    NamedKey{Qt::Key_Shift, XK_Shift_L, VirtualKey::shift},
+    NamedKey{Qt::Key_Shift, XK_Shift_R, VirtualKey::shift},
+    NamedKey{Qt::Key_Control, XK_Control_L, VirtualKey::control},
+    NamedKey{Qt::Key_Control, XK_Control_R, VirtualKey::control},
+    NamedKey{Qt::Key_Alt, XK_Alt_L, VirtualKey::alt},
+    NamedKey{Qt::Key_Alt, XK_Alt_R, VirtualKey::alt},
+    NamedKey{Qt::Key_Pause, XK_Pause, VirtualKey::pause},
+    NamedKey{Qt::Key_CapsLock, XK_Caps_Lock, VirtualKey::capsLock},
+    NamedKey{Qt::Key_Escape, XK_Escape, VirtualKey::escape},
+    NamedKey{Qt::Key_Space, XK_space, VirtualKey::space},
+    NamedKey{Qt::Key_PageUp, XK_Prior, VirtualKey::pageUp},
+    NamedKey{Qt::Key_PageDown, XK_Next, VirtualKey::pageDown},
+    NamedKey{Qt::Key_End, XK_End, VirtualKey::end},
+    NamedKey{Qt::Key_Home, XK_Home, VirtualKey::home},
+    NamedKey{Qt::Key_Left, XK_Left, VirtualKey::left},
+    NamedKey{Qt::Key_Up, XK_Up, VirtualKey::up},
+    NamedKey{Qt::Key_Right, XK_Right, VirtualKey::right},
+    NamedKey{Qt::Key_Down, XK_Down, VirtualKey::down},
+    NamedKey{Qt::Key_Insert, XK_Insert, VirtualKey::insert},
+    NamedKey{Qt::Key_Delete, XK_Delete, VirtualKey::deleteKey},
 };
 
 int virtualKeyOfKeysym(xcb_keysym_t keysym)
@@ -56,7 +58,7 @@ int virtualKeyOfKeysym(xcb_keysym_t keysym)
     if ((keysym >= XK_A && keysym <= XK_Z) || (keysym >= XK_0 && keysym <= XK_9))
         return static_cast<int>(keysym); // Their symbols are their characters, as the codes are.
     if (keysym >= XK_F1 && keysym <= XK_F24)
-        return 112 + static_cast<int>(keysym - XK_F1);
+        return VirtualKey::f1 + static_cast<int>(keysym - XK_F1);
     for (const NamedKey& key : namedKeys) {
         if (key.keysym == keysym)
             return key.virtualKey;
@@ -91,7 +93,7 @@ int HeldKeys::virtualKeyCode(const QKeyEvent& event)
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return key; // Letters and digits share their codes with the character.
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
+        return VirtualKey::f1 + (key - Qt::Key_F1);
     for (const NamedKey& named : namedKeys) {
         if (named.qtKey == key)
             return named.virtualKey;

@@ -135,13 +135,13 @@ private:
             canvas.setKeySteering({.sprite = someId(), .step = between(-1, 8), .interval = between(-5, 15),
                                    .blockOnOverlap = pick(2) == 0, .animationMode = between(0, 2), .keyUp = key(),
                                    .keyDown = key(), .keyLeft = key(), .keyRight = key(),
-                                   .keyTurnLeft = pick(4) == 0 ? VirtualKey::turnLeft : 0,
-                                   .keyTurnRight = pick(4) == 0 ? VirtualKey::turnRight : 0});
+                                   .keyTurnLeft = pick(4) == 0 ? TurnKey::left : 0,
+                                   .keyTurnRight = pick(4) == 0 ? TurnKey::right : 0});
             break;
         }
         case 10: {
             const std::array keys{VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right,
-                                  VirtualKey::turnLeft, VirtualKey::turnRight};
+                                  TurnKey::left, TurnKey::right};
             const int key = keys[static_cast<std::size_t>(pick(keys.size()))];
             if (m_test.keys.isDown(key))
                 m_test.keys.release(key);

@@ -128,10 +128,10 @@ TEST(Steering, turnKeysTurnTheSpriteFiveDegreesAboutItsCentreWithoutAStep)
     TestCanvas test;
     const SpriteTemplate bar = templateFromPicture(pictureFromRows({"##########", "##########"}), {});
     const SpriteId id = test.canvas.createSprite(bar, 50, 50);
-    test.canvas.setKeySteering({.sprite = id, .step = 8, .keyTurnLeft = VirtualKey::turnLeft,
-                                .keyTurnRight = VirtualKey::turnRight});
+    test.canvas.setKeySteering({.sprite = id, .step = 8, .keyTurnLeft = TurnKey::left,
+                                .keyTurnRight = TurnKey::right});
 
-    test.keys.press(VirtualKey::turnRight);
+    test.keys.press(TurnKey::right);
     (void)test.canvas.tick();
     EXPECT_EQ(test.canvas.spriteHeading(id), 5);
     // The turn keys switched on turning with the heading: the bar's picture now stands slanted.
@@ -141,7 +141,7 @@ TEST(Steering, turnKeysTurnTheSpriteFiveDegreesAboutItsCentreWithoutAStep)
     EXPECT_EQ(centreX, 55);
     EXPECT_EQ(centreY, 51);
 
-    test.keys.press(VirtualKey::turnLeft); // turn left comes first
+    test.keys.press(TurnKey::left); // turn left comes first
     test.tickAfter(11);
     test.tickAfter(11);
     EXPECT_EQ(test.canvas.spriteHeading(id), 355);

@@ -9,8 +9,6 @@
 
 #include <vector>
 
-inline constexpr int space = 32;
-
 // A game started on a fake host, as a program starts: the first board is built, no ball yet, and the
 // random generator at its first state.
 class GameTest : public testing::Test {
@@ -22,7 +20,7 @@ protected:
     SpriteId paddle() const { return state().paddleId; }
     SpriteId ball() const { return state().ballId; }
 
-    void launch() { host.typeChar(space); }
+    void launch() { host.typeChar(CharacterCode::space); }
     // The ball steps every 10 ms, that is every second tick.
     void stepBall() { host.ticks(2); }
     // Puts the launched ball at a place with a heading; its motion goes on as it was.

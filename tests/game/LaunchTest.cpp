@@ -53,7 +53,7 @@ TEST_F(GameTest, aSpaceWhileTheBallFliesChangesNothing)
     ASSERT_EQ(canvas().spriteLeft(paddle()), 300);
     const std::vector<SpriteId> before = spriteIds();
 
-    host.typeChar(space);
+    host.typeChar(CharacterCode::space);
     EXPECT_EQ(spriteIds(), before);
     EXPECT_EQ(ball(), 52);
     EXPECT_EQ(state().launchHeading, -28);

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "CanvasServices.h"
+#include "Codes.h"
 
 #include <set>
 
-// Virtual-key codes the steering tests hold down.
-namespace VirtualKey {
-inline constexpr int left = 37;
-inline constexpr int up = 38;
-inline constexpr int right = 39;
-inline constexpr int down = 40;
-inline constexpr int turnLeft = 'A';
-inline constexpr int turnRight = 'D';
-} // namespace VirtualKey
+// The keys that the steering tests bind to turning.
+namespace TurnKey {
+inline constexpr int left = 'A';
+inline constexpr int right = 'D';
+} // namespace TurnKey
 
 // Held keys as the test presses and releases them.
 class FakeKeys : public KeyState {

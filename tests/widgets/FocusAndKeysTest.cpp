@@ -120,8 +120,8 @@ TEST_F(FocusAndKeys, aHeldKeyRaisesOneCharInputPerRepeatAndAHeldArrowNone)
 
 TEST_F(FocusAndKeys, heldKeysFollowPressAndReleaseAndAreLetGoWhenTheProgramLosesTheFocus)
 {
-    constexpr int left = 37;
-    constexpr int right = 39;
+    using VirtualKey::left;
+    using VirtualKey::right;
     const HeldKeys& keys = testPlatform().keys();
     QTest::keyPress(windowHandle(), Qt::Key_Left);
     EXPECT_TRUE(keys.isDown(left));
