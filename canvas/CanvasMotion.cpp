@@ -30,10 +30,13 @@ int frameDelay(const PictureFrame& frame)
 
 bool SpriteCanvas::tick()
 {
-    if (m_inTick || m_shutDown)
+    if (m_shutDown)
+        return false;
+    const std::int64_t now = m_clock.nowMs();
+    m_lastTick = now;
+    if (m_inTick)
         return false;
     m_inTick = true;
-    const std::int64_t now = m_clock.nowMs();
     steer(now);
     // After each sprite the walk finds its place again by the sprite's id: when a handler destroyed
     // that sprite, the one that now stands at the same place is next.
@@ -85,6 +88,15 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
         }
     }
     return due;
+}
+
+std::optional<std::int64_t> SpriteCanvas::nextTickTime() const
+{
+    const std::optional<std::int64_t> due = nextDueTime();
+    if (!due)
+        return std::nullopt;
+    // A tick that comes late takes the work of the beats it missed in one go; they are not made up.
+    return m_beat.firstAtOrAfter(std::max({*due, m_clock.nowMs(), m_lastTick + 1}));
 }
 
 void SpriteCanvas::steer(std::int64_t now)

@@ -48,6 +48,9 @@ public:
     // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
     void tick();
     void ticks(int count);
+    // The canvas's timer as the desktop runs it, for the next forMs of the clock: armed for the time
+    // the canvas asks for and firing on time. Gives the tick counts at which it fired.
+    std::vector<std::int64_t> runTimer(std::int64_t forMs);
 
     int platformPrepared = 0;
     void (*endHook)() = nullptr;
