@@ -105,6 +105,7 @@ public:
     // has work to do, not before now and not on the beat just ticked. None while nothing can change.
     std::optional<std::int64_t> nextTickTime() const;
 
+    void setBackgroundColour(Rgb colour) { m_frame.setBackgroundColour(colour); }
     void setBackgroundTile(Picture tile) { m_frame.setBackgroundTile(std::move(tile)); }
     const FrameBuffer& frameBuffer() const { return m_frame; }
     bool hasDirtyAreas() const { return m_frame.hasDirtyAreas(); }

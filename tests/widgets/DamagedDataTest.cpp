@@ -63,3 +63,24 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         replaceEmbeddedData(damaged.resource, std::nullopt);
     }
 }
+
+TEST(DamagedData, aBackgroundTileThatDoesNotDecodeLeavesThePlayFieldInTheCanvasColour)
+{
+    replaceEmbeddedData(":/assets/background.png", firstBytes(":/assets/background.png", 60));
+    gameState() = {};
+    QtHost host(testPlatform());
+    host.initPlatform();
+    setGameHost(&host);
+    host.loadWindow(gameHandlers());
+    GameWindow& window = host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+
+    const QImage shown = window.canvasWidget()->grab().toImage();
+    // Below the blocks and above the paddle nothing stands on the canvas.
+    for (const QPoint point : {QPoint(0, 0), QPoint(10, 300), QPoint(600, 400), QPoint(687, 495)})
+        EXPECT_EQ(shown.pixelColor(point), QColor(0, 128, 0)) << point.x() << ", " << point.y();
+
+    window.window()->close();
+    setGameHost(nullptr);
+    replaceEmbeddedData(":/assets/background.png", std::nullopt);
+}
