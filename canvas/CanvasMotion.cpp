@@ -42,7 +42,12 @@ bool SpriteCanvas::tick()
     // that sprite, the one that now stands at the same place is next.
     std::size_t position = 0;
     while (position < m_sprites.size() && !m_shutDown) {
-        const SpriteId id = m_sprites[position].id;
+        const Sprite& sprite = m_sprites[position];
+        if (!sprite.expiryTime && !sprite.animation.playing && !sprite.motion) {
+            ++position; // Nothing about it changes with time: the blocks and the paddle.
+            continue;
+        }
+        const SpriteId id = sprite.id;
         advance(id, now);
         const int index = indexOf(id);
         if (index >= 0)

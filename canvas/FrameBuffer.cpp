@@ -62,12 +62,21 @@ void FrameBuffer::prepareBackground()
 
 void FrameBuffer::markDirty(const Rect& area)
 {
-    const Rect clipped = area.intersected({0, 0, m_width, m_height});
+    Rect clipped = area.intersected({0, 0, m_width, m_height});
     if (clipped.isEmpty())
         return;
-    for (Rect& existing : m_dirty) {
-        if (existing.contains(clipped))
-            return;
+    // An area that overlaps a marked one joins it when together they cover no more than apart: a sprite's
+    // old and new places after a short step are composed, and painted, as one.
+    const auto pixelCount = [](const Rect& rect) { return static_cast<long>(rect.width) * rect.height; };
+    for (std::size_t i = 0; i < m_dirty.size();) {
+        const Rect joined = m_dirty[i].united(clipped);
+        if (pixelCount(joined) > pixelCount(m_dirty[i]) + pixelCount(clipped)) {
+            ++i;
+            continue;
+        }
+        clipped = joined;
+        m_dirty.erase(m_dirty.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
     }
     if (m_dirty.size() >= maxDirtyAreas) {
         Rect all = clipped;

@@ -21,8 +21,9 @@ CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, Soun
     , m_timer(clock, [this] { onTimer(); })
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
+    // Every pixel of the frame is opaque: painted as such, it is copied to the screen without blending.
     m_image = QImage(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
-                     frame.width() * 4, QImage::Format_ARGB32_Premultiplied);
+                     frame.width() * 4, QImage::Format_RGB32);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_canvas.setListener(this);

@@ -137,4 +137,7 @@ TEST(Painting, recomposesOnlyTheAreasThatAMoveChanged)
     EXPECT_EQ(shown[10].substr(30, 2), "rr");
     EXPECT_TRUE(test.canvas.compose().empty());
 
+    // A short step: the old and the new place overlap, and are composed as one area.
+    test.canvas.moveSpriteTo(id, 31, 10);
+    EXPECT_EQ(test.canvas.compose(), (std::vector<Rect>{{30, 10, 3, 2}}));
 }
