@@ -30,16 +30,24 @@ int frameDelay(const PictureFrame& frame)
 
 bool SpriteCanvas::tick()
 {
-    if (m_inTick || m_shutDown)
+    if (m_shutDown)
+        return false;
+    const std::int64_t now = m_clock.nowMs();
+    m_lastTick = now;
+    if (m_inTick)
         return false;
     m_inTick = true;
-    const std::int64_t now = m_clock.nowMs();
     steer(now);
     // After each sprite the walk finds its place again by the sprite's id: when a handler destroyed
     // that sprite, the one that now stands at the same place is next.
     std::size_t position = 0;
     while (position < m_sprites.size() && !m_shutDown) {
-        const SpriteId id = m_sprites[position].id;
+        const Sprite& sprite = m_sprites[position];
+        if (!sprite.expiryTime && !sprite.animation.playing && !sprite.motion) {
+            ++position; // Nothing about it changes with time: the blocks and the paddle.
+            continue;
+        }
+        const SpriteId id = sprite.id;
         advance(id, now);
         const int index = indexOf(id);
         if (index >= 0)
@@ -85,6 +93,15 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
         }
     }
     return due;
+}
+
+std::optional<std::int64_t> SpriteCanvas::nextTickTime() const
+{
+    const std::optional<std::int64_t> due = nextDueTime();
+    if (!due)
+        return std::nullopt;
+    // A tick that comes late takes the work of the beats it missed in one go; they are not made up.
+    return m_beat.firstAtOrAfter(std::max({*due, m_clock.nowMs(), m_lastTick + 1}));
 }
 
 void SpriteCanvas::steer(std::int64_t now)

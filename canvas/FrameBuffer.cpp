@@ -35,25 +35,48 @@ inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, std::uint32_t o
 FrameBuffer::FrameBuffer(int width, int height)
     : m_width(width)
     , m_height(height)
-    , m_pixels(static_cast<std::size_t>(width) * height, 0xff000000u)
+    , m_pixels(static_cast<std::size_t>(width) * height, m_background)
 {
     markDirty({0, 0, width, height});
+}
+
+void FrameBuffer::setBackgroundColour(Rgb colour)
+{
+    m_background = 0xff000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+    prepareBackground();
 }
 
 void FrameBuffer::setBackgroundTile(Picture tile)
 {
     m_tile = std::move(tile);
+    prepareBackground();
+}
+
+void FrameBuffer::prepareBackground()
+{
+    m_tileOnBackground.clear();
+    for (const std::uint32_t pixel : m_tile.pixels())
+        m_tileOnBackground.push_back(blend(m_background, pixel, 256));
     markDirty({0, 0, m_width, m_height});
 }
 
 void FrameBuffer::markDirty(const Rect& area)
 {
-    const Rect clipped = area.intersected({0, 0, m_width, m_height});
+    Rect clipped = area.intersected({0, 0, m_width, m_height});
     if (clipped.isEmpty())
         return;
-    for (Rect& existing : m_dirty) {
-        if (existing.contains(clipped))
-            return;
+    // An area that overlaps a marked one joins it when together they cover no more than apart: a sprite's
+    // old and new places after a short step are composed, and painted, as one.
+    const auto pixelCount = [](const Rect& rect) { return static_cast<long>(rect.width) * rect.height; };
+    for (std::size_t i = 0; i < m_dirty.size();) {
+        const Rect joined = m_dirty[i].united(clipped);
+        if (pixelCount(joined) > pixelCount(m_dirty[i]) + pixelCount(clipped)) {
+            ++i;
+            continue;
+        }
+        clipped = joined;
+        m_dirty.erase(m_dirty.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
     }
     if (m_dirty.size() >= maxDirtyAreas) {
         Rect all = clipped;
@@ -88,10 +111,11 @@ void FrameBuffer::drawBackground(const Rect& area)
     for (int y = area.top; y < area.bottom(); ++y) {
         std::uint32_t* to = m_pixels.data() + static_cast<std::size_t>(y) * m_width;
         if (m_tile.isEmpty()) {
-            std::fill(to + area.left, to + area.right(), 0xff000000u);
+            std::fill(to + area.left, to + area.right(), m_background);
             continue;
         }
-        const std::uint32_t* tileRow = m_tile.row(y % m_tile.height());
+        const std::uint32_t* tileRow =
+            m_tileOnBackground.data() + static_cast<std::size_t>(y % m_tile.height()) * m_tile.width();
         int x = area.left;
         while (x < area.right()) {
             const int tileX = x % m_tile.width();

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The canvas's picture on screen: premultiplied 0xAARRGGBB pixels, recomposed only where something
-// changed. The widget draws straight from pixels() without copying them.
+// changed. The widget draws straight from pixels() without copying them. Every pixel is opaque: the
+// background colour lies under the tile, and sprites are blended over both.
 class FrameBuffer {
 public:
     FrameBuffer(int width, int height);
@@ -17,6 +18,8 @@ public:
     int height() const { return m_height; }
     const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
 
+    // The colour that shows where no tile covers the canvas, and through the tile's transparent pixels.
+    void setBackgroundColour(Rgb colour);
     // The tile is laid edge to edge from the top-left corner, rows downward.
     void setBackgroundTile(Picture tile);
 
@@ -28,13 +31,16 @@ public:
     std::vector<Rect> compose(const std::vector<Sprite>& sprites);
 
 private:
+    void prepareBackground();
     void composeArea(const Rect& area, const std::vector<Sprite>& sprites);
     void drawBackground(const Rect& area);
     void drawSprite(const Sprite& sprite, const Rect& area);
 
     int m_width = 0;
     int m_height = 0;
+    std::uint32_t m_background = 0xff000000u;
     std::vector<std::uint32_t> m_pixels;
     Picture m_tile;
+    std::vector<std::uint32_t> m_tileOnBackground; // The tile's pixels laid over the background colour.
     std::vector<Rect> m_dirty;
 };

@@ -18,6 +18,7 @@ SpriteCanvas::SpriteCanvas(int width, int height, const Clock& clock, const KeyS
     , m_clock(clock)
     , m_keys(keys)
     , m_sound(sound)
+    , m_beat(clock.nowMs())
     , m_frame(width, height)
 {
 }

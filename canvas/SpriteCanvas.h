@@ -6,6 +6,7 @@
 #include "FrameBuffer.h"
 #include "Sprite.h"
 #include "SpriteTemplate.h"
+#include "TimerBeat.h"
 
 #include <array>
 #include <functional>
@@ -93,7 +94,11 @@ public:
     // The earliest tick count at which a tick has work to do; none while nothing can change. A steering
     // binding counts only while one of its keys is held, so the host ticks again when a key goes down.
     std::optional<std::int64_t> nextDueTime() const;
+    // When the host's timer is to fire next: the first beat of the canvas's 5 ms timer on which a tick
+    // has work to do, not before now and not on the beat just ticked. None while nothing can change.
+    std::optional<std::int64_t> nextTickTime() const;
 
+    void setBackgroundColour(Rgb colour) { m_frame.setBackgroundColour(colour); }
     void setBackgroundTile(Picture tile) { m_frame.setBackgroundTile(std::move(tile)); }
     const FrameBuffer& frameBuffer() const { return m_frame; }
     bool hasDirtyAreas() const { return m_frame.hasDirtyAreas(); }
@@ -143,6 +148,8 @@ private:
     std::optional<KeySteering> m_steering;
     std::int64_t m_lastSteerCheck = 0;
     std::int64_t m_lastForcedRepaint = 0;
+    TimerBeat m_beat;
+    std::int64_t m_lastTick = 0;
     std::uint64_t m_stepsTaken = 0;
     FrameBuffer m_frame;
 };

@@ -26,7 +26,9 @@ public:
     bool isActive() const { return m_active; }
 
 private:
+    void expired();
     void fire();
+    void disarm();
 
     const DesktopClock& m_clock;
     std::function<void()> m_onTimeout;
@@ -34,4 +36,10 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_fallback; // Where the system has no timer descriptors.
     bool m_active = false;
+    // The system timer repeats at the spacing between the time it last fired and the time it was
+    // armed for next, so that a steady rhythm (the ball's step every 10 ms) costs no system call to
+    // arm it again. 0: not armed, never fired, not repeating.
+    std::int64_t m_armedFor = 0;
+    std::int64_t m_lastFired = 0;
+    std::int64_t m_repeatMs = 0;
 };

@@ -9,30 +9,26 @@
 namespace {
 
 constexpr std::string_view source = "canvas";
-// The longest the timer waits between two ticks while anything can change.
-constexpr std::int64_t tickPeriodMs = 5;
 
 } // namespace
 
 CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
                            QWidget* parent)
     : QWidget(parent)
-    , m_clock(clock)
     , m_canvas(WindowDescription::findControl(source)->width, WindowDescription::findControl(source)->height, clock,
                keys, sound)
     , m_router(router)
     , m_timer(clock, [this] { onTimer(); })
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
+    // Every pixel of the frame is opaque: painted as such, it is copied to the screen without blending.
     m_image = QImage(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
-                     frame.width() * 4, QImage::Format_ARGB32_Premultiplied);
+                     frame.width() * 4, QImage::Format_RGB32);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_canvas.setListener(this);
-    m_canvas.setWakeUp([this] {
-        if (!m_timer.isActive())
-            scheduleTick();
-    });
+    // Something that now needs ticks may need one sooner than the beat the timer waits for.
+    m_canvas.setWakeUp([this] { scheduleTick(); });
 }
 
 CanvasWidget::~CanvasWidget()
@@ -56,7 +52,8 @@ void CanvasWidget::flush(bool immediately)
 void CanvasWidget::onTimer()
 {
     // What the tick changed is painted in this same wake-up: a posted repaint would wake the event
-    // loop once more for every ball step. Painting at once also covers the repaint a tick may force.
+    // loop once more for every ball step. Every tick paints what it marked at once, so the immediate
+    // repaint that a tick asks for every 100 ms has always been made already.
     (void)m_canvas.tick();
     flush(true);
     scheduleTick();
@@ -64,12 +61,12 @@ void CanvasWidget::onTimer()
 
 void CanvasWidget::scheduleTick()
 {
-    const std::optional<std::int64_t> due = m_canvas.nextDueTime();
-    if (!due) {
-        m_timer.stop(); // Nothing can change: the game waiting for a space costs no CPU.
-        return;
-    }
-    m_timer.startAt(std::min(*due, m_clock.nowMs() + tickPeriodMs));
+    // The timer fires on the canvas's 5 ms beat, skipping the beats on which nothing is due; when
+    // nothing can change it stops, and a game waiting for a space costs no CPU.
+    if (const std::optional<std::int64_t> at = m_canvas.nextTickTime())
+        m_timer.startAt(*at);
+    else
+        m_timer.stop();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)
@@ -95,9 +92,8 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
     for (const QChar character : event->text())
         m_router.raise(source, WindowDescription::Event::CharInput, {static_cast<std::int32_t>(character.unicode())});
     flush();
-    // A held key may give the steering work to do.
-    if (!m_timer.isActive())
-        scheduleTick();
+    // A held key may give the steering work to do on an earlier beat.
+    scheduleTick();
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)

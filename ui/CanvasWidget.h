@@ -13,8 +13,8 @@
 class EventRouter;
 
 // The play field on screen: hosts a SpriteCanvas, drives its ticks with a precise timer armed for
-// the moment the next step falls due, paints its frame buffer, raises CharInput for every typed
-// character and hands the canvas's events to the router.
+// the next beat of the canvas's 5 ms timer on which something is due, paints its frame buffer,
+// raises CharInput for every typed character and hands the canvas's events to the router.
 class CanvasWidget : public QWidget, private CanvasListener {
 public:
     CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
@@ -42,7 +42,6 @@ private:
     void boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges) override;
     void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override;
 
-    const DesktopClock& m_clock;
     SpriteCanvas m_canvas;
     EventRouter& m_router;
     QImage m_image; // Wraps the canvas's frame buffer without copying it.

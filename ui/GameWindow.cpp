@@ -195,6 +195,7 @@ void GameWindow::createControls()
             break;
         case Kind::SpriteCanvas: {
             m_canvas = new CanvasWidget(m_platform.clock(), m_platform.keys(), m_platform.sound(), m_router, window);
+            m_canvas->canvas().setBackgroundColour(canvasBackgroundColour);
             const std::vector<DecodedFrame> tile = decodePicture(dataOf(canvasBackground));
             if (!tile.empty())
                 m_canvas->canvas().setBackgroundTile(

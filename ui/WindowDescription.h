@@ -51,6 +51,8 @@ inline constexpr std::string_view handCursor = ":/assets/hand-cursor.png";
 inline constexpr int handCursorHotX = 6;
 inline constexpr int handCursorHotY = 1;
 inline constexpr std::string_view canvasBackground = ":/assets/background.png";
+// Covered everywhere by the tile; it shows only where the tile is missing.
+inline constexpr Rgb canvasBackgroundColour{0, 128, 0};
 
 // A template's settings as shipped; pictures and sounds are named by their embedded resource.
 struct TemplateDescription {

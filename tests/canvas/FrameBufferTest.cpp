@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,29 @@ TEST(Painting, laysTheBackgroundTileEdgeToEdgeFromTheTopLeftCorner)
     (void)test.canvas.compose();
 
     EXPECT_EQ(frameRows(test.canvas.frameBuffer()), rows({"rgbrgbr", "ywkywky", "rgbrgbr", "ywkywky", "rgbrgbr"}));
+}
+
+TEST(Painting, showsTheBackgroundColourWhereNoTileCoversTheCanvas)
+{
+    const Palette withGreen{{'r', 0xffff0000u}, {'G', 0xff008000u}};
+    struct Case {
+        const char* what;
+        std::optional<Picture> tile;
+        std::vector<std::string> shown;
+    };
+    const std::array cases{
+        Case{"no tile (it failed to decode)", std::nullopt, rows({"GGG", "GGG"})},
+        Case{"a tile with see-through pixels", pictureFromRows({"r."}, withGreen), rows({"rGr", "rGr"})},
+    };
+    for (const Case& c : cases) {
+        TestCanvas test(3, 2);
+        test.canvas.setBackgroundColour({0, 128, 0});
+        if (c.tile)
+            test.canvas.setBackgroundTile(*c.tile);
+        (void)test.canvas.compose();
+        EXPECT_EQ(rowsOf(Picture::fromPremultiplied(3, 2, test.canvas.frameBuffer().pixels()), withGreen), c.shown)
+            << c.what;
+    }
 }
 
 TEST(Painting, drawsVisibleSpritesInListOrderThroughTheirTransparentPixels)
@@ -112,4 +136,8 @@ TEST(Painting, recomposesOnlyTheAreasThatAMoveChanged)
     EXPECT_EQ(shown[2].substr(2, 2), "kk");
     EXPECT_EQ(shown[10].substr(30, 2), "rr");
     EXPECT_TRUE(test.canvas.compose().empty());
+
+    // A short step: the old and the new place overlap, and are composed as one area.
+    test.canvas.moveSpriteTo(id, 31, 10);
+    EXPECT_EQ(test.canvas.compose(), (std::vector<Rect>{{30, 10, 3, 2}}));
 }

@@ -103,6 +103,19 @@ void FakeHost::ticks(int count)
         tick();
 }
 
+std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
+{
+    const std::int64_t end = clock.nowMs() + forMs;
+    std::vector<std::int64_t> fired;
+    for (auto at = field.nextTickTime(); at && *at <= end; at = field.nextTickTime()) {
+        clock.set(*at);
+        (void)field.tick();
+        fired.push_back(*at);
+    }
+    clock.set(end);
+    return fired;
+}
+
 void FakeHost::call(const std::string& name, std::vector<std::int32_t> arguments)
 {
     if (const auto found = m_handlers.find(name); found != m_handlers.end())

@@ -57,6 +57,9 @@ public:
     // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
     void tick();
     void ticks(int count);
+    // The canvas's timer as the desktop runs it, for the next forMs of the clock: armed for the time
+    // the canvas asks for and firing on time. Gives the tick counts at which it fired.
+    std::vector<std::int64_t> runTimer(std::int64_t forMs);
 
     // What the game asked of the host, in order.
     std::vector<std::string> calls;

@@ -23,6 +23,14 @@ std::vector<std::uint8_t> firstBytes(std::string_view resource, std::size_t coun
     return {data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(count, data.size()))};
 }
 
+// The data built into the program, but for one resource that holds the given bytes instead.
+DataSource replacing(std::string_view resource, const std::vector<std::uint8_t>& bytes)
+{
+    return [resource, &bytes](std::string_view path) -> std::optional<std::span<const std::uint8_t>> {
+        return path == resource ? std::span<const std::uint8_t>(bytes) : findEmbeddedData(path);
+    };
+}
+
 } // namespace
 
 TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCrashing)
@@ -35,9 +43,7 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
     };
     for (const DamagedData& damaged : cases) {
         SCOPED_TRACE(damaged.resource);
-        QtHost host(testPlatform(), [&damaged](std::string_view path) {
-            return path == damaged.resource ? std::span<const std::uint8_t>(damaged.bytes) : findEmbeddedData(path);
-        });
+        QtHost host(testPlatform(), replacing(damaged.resource, damaged.bytes));
         Game game(host);
         host.initPlatform();
         host.loadWindow(game.handlers());
@@ -58,4 +64,22 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
 
         window.window()->close();
     }
+}
+
+TEST(DamagedData, aBackgroundTileThatDoesNotDecodeLeavesThePlayFieldInTheCanvasColour)
+{
+    const std::vector<std::uint8_t> damagedTile = firstBytes(":/assets/background.png", 60);
+    QtHost host(testPlatform(), replacing(":/assets/background.png", damagedTile));
+    Game game(host);
+    host.initPlatform();
+    host.loadWindow(game.handlers());
+    GameWindow& window = host.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+
+    const QImage shown = window.canvasWidget()->grab().toImage();
+    // Below the blocks and above the paddle nothing stands on the canvas.
+    for (const QPoint point : {QPoint(0, 0), QPoint(10, 300), QPoint(600, 400), QPoint(687, 495)})
+        EXPECT_EQ(shown.pixelColor(point), QColor(0, 128, 0)) << point.x() << ", " << point.y();
+
+    window.window()->close();
 }

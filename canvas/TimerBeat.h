@@ -1,0 +1,25 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// The beat of the canvas's periodic 5 ms timer: the tick counts at which a perfect periodic timer
+// started with the canvas would fire. The canvas ticks on these and on no other times: its rules
+// are written for them (a held arrow's "more than 10 ms" comes round every third beat, the ball's
+// "at least 10 ms" every second one). Beats on which nothing is due may be slept through.
+class TimerBeat {
+public:
+    static constexpr std::int64_t periodMs = 5;
+
+    explicit TimerBeat(std::int64_t startMs) : m_start(startMs) {}
+
+    // The first beat at or after the given tick count; the first beat comes one period after the start.
+    std::int64_t firstAtOrAfter(std::int64_t ms) const
+    {
+        const std::int64_t periods = (std::max(ms - m_start, periodMs) + periodMs - 1) / periodMs;
+        return m_start + periods * periodMs;
+    }
+
+private:
+    std::int64_t m_start;
+};

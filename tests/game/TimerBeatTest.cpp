@@ -1,0 +1,104 @@
+// The canvas's timer as the desktop runs it: every tick on the 5 ms beat of a periodic timer started
+// with the canvas (1005, 1010, ... here, the game starting at 1000), beats with nothing due slept through.
+#include "GameFixture.h"
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+class TimerBeatTest : public GameTest {
+protected:
+    // Beat by beat for the next forMs, what a player would see on each beat the timer fired on.
+    struct Beat {
+        std::int64_t at;
+        int paddleLeft;
+        std::uint64_t ballSteps;
+        bool operator==(const Beat&) const = default;
+        friend void PrintTo(const Beat& beat, std::ostream* out)
+        {
+            *out << "{at " << beat.at << ", paddle " << beat.paddleLeft << ", ball steps " << beat.ballSteps << "}";
+        }
+    };
+    std::vector<Beat> runBeats(std::int64_t forMs)
+    {
+        std::vector<Beat> beats;
+        for (std::int64_t ms = 0; ms < forMs; ms += TimerBeat::periodMs) {
+            for (const std::int64_t at : host.runTimer(TimerBeat::periodMs))
+                beats.push_back({at, canvas().spriteLeft(paddle()), canvas().stepsTaken()});
+        }
+        return beats;
+    }
+    std::vector<std::int64_t> timesOf(const std::vector<Beat>& beats)
+    {
+        std::vector<std::int64_t> times;
+        for (const Beat& beat : beats)
+            times.push_back(beat.at);
+        return times;
+    }
+    // The ball stops and goes: only the steering is left to tick for.
+    void takeTheBallAway() { canvas().stopAutoForward(ball()); }
+};
+
+TEST_F(TimerBeatTest, anArrowHeldMovesThePaddle8PxOnEveryThirdBeat)
+{
+    launch();
+    takeTheBallAway();
+    EXPECT_EQ(canvas().nextTickTime(), std::nullopt);
+
+    host.clock.set(1002);
+    host.keys.press(VirtualKey::left);
+    const std::vector<Beat> expected{{1005, 300, 0}, {1020, 292, 0}, {1035, 284, 0}, {1050, 276, 0}, {1065, 268, 0}};
+    EXPECT_EQ(runBeats(68), expected) << "8 px every 15 ms, about 533 px/s";
+}
+
+TEST_F(TimerBeatTest, theFlyingBallSteps4PxOnEverySecondBeatAndALateTickIsNotMadeUp)
+{
+    host.clock.set(1003);
+    launch(); // due 10 ms later, on the first beat from then
+    EXPECT_EQ(timesOf(runBeats(40)), (std::vector<std::int64_t>{1015, 1025, 1035}));
+    EXPECT_EQ(canvas().stepsTaken(), 3u);
+
+    // The desktop delivers the next tick 7 ms late: one step, and the beat goes on from its place.
+    ASSERT_EQ(canvas().nextTickTime(), 1045);
+    host.clock.set(1052);
+    (void)canvas().tick();
+    EXPECT_EQ(canvas().stepsTaken(), 4u);
+    EXPECT_EQ(canvas().nextTickTime(), 1065);
+}
+
+TEST_F(TimerBeatTest, withTheBallFlyingAndAnArrowHeldBothKeepTheirOwnPace)
+{
+    host.keys.press(VirtualKey::right);
+    launch();
+    const std::vector<Beat> expected{
+        {1005, 316, 0}, {1010, 316, 1}, {1020, 324, 2}, {1030, 324, 3}, {1035, 332, 3},
+        {1040, 332, 4}, {1050, 340, 5}, {1060, 340, 6}, {1065, 348, 6}, {1070, 348, 7},
+    };
+    EXPECT_EQ(runBeats(70), expected);
+}
+
+TEST_F(TimerBeatTest, aKeyOrALaunchWakesTheSleepingTimerOntoTheBeat)
+{
+    // Waiting for the first space: nothing to tick for.
+    EXPECT_EQ(canvas().nextTickTime(), std::nullopt);
+    host.clock.set(1233);
+    launch(); // the first step is due at 1243
+    EXPECT_EQ(canvas().nextTickTime(), 1245);
+
+    takeTheBallAway();
+    EXPECT_EQ(canvas().nextTickTime(), std::nullopt);
+    host.clock.set(1301);
+    host.keys.press(VirtualKey::left);
+    EXPECT_EQ(canvas().nextTickTime(), 1305);
+    host.clock.set(1305);
+    EXPECT_EQ(canvas().nextTickTime(), 1305) << "a key pressed within the beat's millisecond still makes that beat";
+    (void)canvas().tick();
+    EXPECT_EQ(canvas().spriteLeft(paddle()), 300);
+    EXPECT_EQ(canvas().nextTickTime(), 1320);
+
+    host.keys.release(VirtualKey::left);
+    EXPECT_EQ(canvas().nextTickTime(), std::nullopt) << "the timer sleeps again";
+}
+
+} // namespace
