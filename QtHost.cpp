@@ -3,24 +3,6 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 
-namespace {
-
-std::string_view controlName(Control control)
-{
-    switch (control) {
-    case Control::MainWindow: return "mainWindow";
-    case Control::HomeLink: return "homeLink";
-    case Control::InstructionsLabel: return "instructionsLabel";
-    case Control::PaddleTemplate: return "paddleTemplate";
-    case Control::BlockTemplate: return "blockTemplate";
-    case Control::BallTemplate: return "ballTemplate";
-    case Control::Canvas: return "canvas";
-    }
-    return {};
-}
-
-} // namespace
-
 void QtHost::initPlatform()
 {
     m_platform.start();
@@ -36,22 +18,22 @@ void QtHost::runEventLoop()
 
 int QtHost::controlLeft(Control control) const
 {
-    return m_window->controlLeft(controlName(control));
+    return m_window->controlLeft(control);
 }
 
 int QtHost::controlTop(Control control) const
 {
-    return m_window->controlTop(controlName(control));
+    return m_window->controlTop(control);
 }
 
 int QtHost::controlWidth(Control control) const
 {
-    return m_window->controlWidth(controlName(control));
+    return m_window->controlWidth(control);
 }
 
 int QtHost::controlHeight(Control control) const
 {
-    return m_window->controlHeight(controlName(control));
+    return m_window->controlHeight(control);
 }
 
 int QtHost::showMessageBox(std::string_view text, int flags, std::string_view title)
@@ -61,5 +43,5 @@ int QtHost::showMessageBox(std::string_view text, int flags, std::string_view ti
 
 const SpriteTemplate& QtHost::spriteTemplate(Control control) const
 {
-    return m_window->spriteTemplate(controlName(control));
+    return m_window->spriteTemplate(control);
 }

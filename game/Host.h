@@ -1,14 +1,12 @@
 #pragma once
 
 #include "Codes.h"
+#include "Control.h"
 #include "EventHandlers.h"
 #include "SpriteCanvas.h"
 
 #include <span>
 #include <string_view>
-
-// The controls of the main window that the game names.
-enum class Control { MainWindow, HomeLink, InstructionsLabel, PaddleTemplate, BlockTemplate, BallTemplate, Canvas };
 
 // What the game needs from the desktop. The real one is made of Qt widgets; tests hand in a fake.
 class Host {

@@ -8,17 +8,14 @@
 
 namespace {
 
-constexpr std::string_view source = "canvas";
+constexpr const WindowDescription::ControlDescription& description = *WindowDescription::findControl(Control::Canvas);
 
 } // namespace
 
 CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
                            QWidget* parent)
-    : QWidget(parent)
-    , m_canvas(WindowDescription::findControl(source)->width, WindowDescription::findControl(source)->height, clock,
-               keys, sound)
-    , m_router(router)
-    , m_timer(clock, [this] { onTimer(); })
+    : QWidget(parent), m_canvas(description.width, description.height, clock, keys, sound), m_router(router),
+      m_timer(clock, [this] { onTimer(); })
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
     // Every pixel of the frame is opaque: painted as such, it is copied to the screen without blending.
@@ -90,7 +87,8 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
     }
     // One CharInput per character, key repeats included; keys that type nothing raise none.
     for (const QChar character : event->text())
-        m_router.raise(source, WindowDescription::Event::CharInput, {static_cast<std::int32_t>(character.unicode())});
+        m_router.raise(Control::Canvas, WindowDescription::Event::CharInput,
+                       {static_cast<std::int32_t>(character.unicode())});
     flush();
     // A held key may give the steering work to do on an earlier beat.
     scheduleTick();
@@ -112,11 +110,12 @@ void CanvasWidget::boundaryCollision(SpriteId sprite, int leftBefore, int topBef
 {
     // The screen shows the move before the game answers it: a handler may open a box and wait.
     flush();
-    m_router.raise(source, WindowDescription::Event::BoundaryCollision, {sprite, leftBefore, topBefore, edges});
+    m_router.raise(Control::Canvas, WindowDescription::Event::BoundaryCollision,
+                   {sprite, leftBefore, topBefore, edges});
 }
 
 void CanvasWidget::spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other)
 {
     flush();
-    m_router.raise(source, WindowDescription::Event::SpriteCollision, {mover, leftBefore, topBefore, other});
+    m_router.raise(Control::Canvas, WindowDescription::Event::SpriteCollision, {mover, leftBefore, topBefore, other});
 }

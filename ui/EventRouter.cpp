@@ -15,8 +15,7 @@ bool EventRouter::bind(std::span<const NamedHandler> handlers)
     return true;
 }
 
-void EventRouter::raise(std::string_view source, WindowDescription::Event event,
-                        std::initializer_list<std::int32_t> arguments)
+void EventRouter::raise(Control source, WindowDescription::Event event, std::initializer_list<std::int32_t> arguments)
 {
     if (m_held)
         return;

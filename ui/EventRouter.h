@@ -20,11 +20,11 @@ public:
     void resume() { m_held = false; }
     bool isHeld() const { return m_held; }
 
-    void raise(std::string_view source, WindowDescription::Event event, std::initializer_list<std::int32_t> arguments);
+    void raise(Control source, WindowDescription::Event event, std::initializer_list<std::int32_t> arguments);
 
 private:
     struct Route {
-        std::string_view source;
+        Control source;
         WindowDescription::Event event;
         EventHandler handler;
     };

@@ -8,8 +8,9 @@
 #include "FatalError.h"
 #include "LinkLabel.h"
 #include "MainWindow.h"
-#include "Platform.h"
 #include "PictureDecoder.h"
+#include "Platform.h"
+#include "QtText.h"
 #include "WindowDescription.h"
 
 #include <QApplication>
@@ -22,11 +23,6 @@
 namespace {
 
 using namespace WindowDescription;
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor toColour(Rgb colour)
 {
@@ -75,8 +71,8 @@ bool descriptionDataPresent(const DataSource& data)
 {
     const auto present = [&data](std::string_view path) { return path.empty() || data(path).has_value(); };
     for (const TemplateDescription& description : templates) {
-        if (!present(description.picture) || !present(description.createSound) ||
-            !present(description.destroySound) || !present(description.collidedSound))
+        if (!present(description.picture) || !present(description.createSound) || !present(description.destroySound) ||
+            !present(description.collidedSound))
             return false;
     }
     for (int size : iconSizes) {
@@ -88,9 +84,7 @@ bool descriptionDataPresent(const DataSource& data)
 
 } // namespace
 
-GameWindow::GameWindow(Platform& platform, DataSource data)
-    : m_platform(platform)
-    , m_data(std::move(data))
+GameWindow::GameWindow(Platform& platform, DataSource data) : m_platform(platform), m_data(std::move(data))
 {
     if (!descriptionDataPresent(m_data))
         fatalRuntimeError(FatalMessage::unreadableWindowData);
@@ -114,7 +108,7 @@ void GameWindow::load(std::span<const NamedHandler> handlers)
     createControls();
     prepareTemplates();
     m_router.resume();
-    m_router.raise("mainWindow", Event::Created, {});
+    m_router.raise(Control::MainWindow, Event::Created, {});
     if (!isOpen())
         return;
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
@@ -154,6 +148,7 @@ void GameWindow::createControls()
 {
     installAccessibleRoles();
     m_window = std::make_unique<MainWindow>();
+    m_controls.emplace(Control::MainWindow, m_window.get());
     MainWindow* window = m_window.get();
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
@@ -170,15 +165,15 @@ void GameWindow::createControls()
         QWidget* widget = nullptr;
         switch (description.kind) {
         case Kind::LinkLabel: {
-            m_link = new LinkLabel(fromView(homeLinkText), fromView(homeAddress),
-                                   [](const QString& address) { return openWebAddress(address.toStdString()); },
-                                   window);
+            m_link = new LinkLabel(
+                toQString(homeLinkText), toQString(homeAddress),
+                [](const QString& address) { return openWebAddress(address.toStdString()); }, window);
             m_link->setColours(toColour(linkColour), toColour(linkVisitedColour), toColour(linkHoverColour));
             widget = m_link;
             break;
         }
         case Kind::Label: {
-            auto* label = new QLabel(fromView(instructionsText), window);
+            auto* label = new QLabel(toQString(instructionsText), window);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setWordWrap(false);
             label->setTextFormat(Qt::PlainText);
@@ -204,10 +199,10 @@ void GameWindow::createControls()
             break;
         }
         }
-        widget->setObjectName(fromView(description.name));
+        widget->setObjectName(toQString(description.name));
         widget->setGeometry(description.left, description.top, description.width, description.height);
         widget->setVisible(description.visible);
-        m_controls.emplace(std::string(description.name), widget);
+        m_controls.emplace(description.control, widget);
     }
 }
 
@@ -222,12 +217,12 @@ void GameWindow::prepareTemplates()
             description.text.empty()
                 ? decodePicture(dataOf(description.picture))
                 : std::vector<DecodedFrame>{renderText(description.text, description.font, description.textColor)};
-        spriteTemplate.frames = std::make_shared<const std::vector<PictureFrame>>(
-            prepareTemplateFrames(decoded, spriteTemplate.settings));
+        spriteTemplate.frames =
+            std::make_shared<const std::vector<PictureFrame>>(prepareTemplateFrames(decoded, spriteTemplate.settings));
         spriteTemplate.createSound = soundOf(description.createSound);
         spriteTemplate.destroySound = soundOf(description.destroySound);
         spriteTemplate.collidedSound = soundOf(description.collidedSound);
-        m_templates.emplace(std::string(description.control), std::move(spriteTemplate));
+        m_templates.emplace(description.control, std::move(spriteTemplate));
     }
 }
 
@@ -236,38 +231,33 @@ std::span<const std::uint8_t> GameWindow::dataOf(std::string_view path) const
     return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
 
-QWidget* GameWindow::control(std::string_view name) const
+QRect GameWindow::controlRect(Control control) const
 {
-    const auto found = m_controls.find(name);
-    return found == m_controls.end() ? nullptr : found->second;
+    if (const auto found = m_controls.find(control); found != m_controls.end())
+        return found->second->geometry();
+    // Not created yet: the values of the description.
+    const Rect designed = designedPlace(control);
+    return {designed.left, designed.top, designed.width, designed.height};
 }
 
-QRect GameWindow::controlRect(std::string_view name) const
+int GameWindow::controlLeft(Control control) const
 {
-    if (const QWidget* widget = control(name))
-        return widget->geometry();
-    const ControlDescription* description = findControl(name);
-    return description ? QRect(description->left, description->top, description->width, description->height) : QRect();
+    return controlRect(control).x();
 }
 
-int GameWindow::controlLeft(std::string_view name) const
+int GameWindow::controlTop(Control control) const
 {
-    return controlRect(name).x();
+    return controlRect(control).y();
 }
 
-int GameWindow::controlTop(std::string_view name) const
+int GameWindow::controlWidth(Control control) const
 {
-    return controlRect(name).y();
+    return controlRect(control).width();
 }
 
-int GameWindow::controlWidth(std::string_view name) const
+int GameWindow::controlHeight(Control control) const
 {
-    return controlRect(name).width();
-}
-
-int GameWindow::controlHeight(std::string_view name) const
-{
-    return controlRect(name).height();
+    return controlRect(control).height();
 }
 
 SpriteCanvas& GameWindow::canvas()
@@ -275,7 +265,7 @@ SpriteCanvas& GameWindow::canvas()
     return m_canvas->canvas();
 }
 
-const SpriteTemplate& GameWindow::spriteTemplate(std::string_view control) const
+const SpriteTemplate& GameWindow::spriteTemplate(Control control) const
 {
     static const SpriteTemplate none;
     const auto found = m_templates.find(control);

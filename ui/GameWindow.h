@@ -6,7 +6,6 @@
 #include "SpriteTemplate.h"
 
 #include <QRect>
-
 #include <map>
 #include <memory>
 #include <span>
@@ -40,13 +39,13 @@ public:
 
     // The current place and size of a control relative to the client area; the description's
     // values for a control that does not exist.
-    int controlLeft(std::string_view control) const;
-    int controlTop(std::string_view control) const;
-    int controlWidth(std::string_view control) const;
-    int controlHeight(std::string_view control) const;
+    int controlLeft(Control control) const;
+    int controlTop(Control control) const;
+    int controlWidth(Control control) const;
+    int controlHeight(Control control) const;
 
     SpriteCanvas& canvas();
-    const SpriteTemplate& spriteTemplate(std::string_view control) const;
+    const SpriteTemplate& spriteTemplate(Control control) const;
 
     MainWindow* window() const { return m_window.get(); }
     CanvasWidget* canvasWidget() const { return m_canvas; }
@@ -57,8 +56,7 @@ private:
     void prepareTemplates();
     void dressWindow();
     std::span<const std::uint8_t> dataOf(std::string_view path) const;
-    QWidget* control(std::string_view name) const;
-    QRect controlRect(std::string_view name) const;
+    QRect controlRect(Control control) const;
 
     Platform& m_platform;
     DataSource m_data;
@@ -67,6 +65,6 @@ private:
     std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
-    std::map<std::string, QWidget*, std::less<>> m_controls;
-    std::map<std::string, SpriteTemplate, std::less<>> m_templates;
+    std::map<Control, QWidget*> m_controls;
+    std::map<Control, SpriteTemplate> m_templates;
 };

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "QtText.h"
 #include "WindowDescription.h"
 
 #include <QCloseEvent>
@@ -21,10 +22,9 @@ MainWindow::MainWindow()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(WindowDescription::title.data(),
-                                     static_cast<qsizetype>(WindowDescription::title.size())));
+    setWindowTitle(toQString(WindowDescription::title));
     resize(WindowDescription::clientWidth, WindowDescription::clientHeight);
-    setObjectName(QStringLiteral("mainWindow"));
+    setObjectName(toQString(WindowDescription::windowName));
     m_settleTimer.setInterval(settleCheckMs);
     connect(&m_settleTimer, &QTimer::timeout, this, &MainWindow::keepCentredWhileFramed);
 }

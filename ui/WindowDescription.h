@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Control.h"
 #include "Picture.h"
 #include "PictureTransforms.h"
 
@@ -14,6 +15,7 @@ namespace WindowDescription {
 inline constexpr std::string_view homeHost = "zelvor.example";
 inline constexpr std::string_view title = "Zelvor打方块小游戏-小游戏交流地址zelvor.example";
 inline constexpr std::string_view homeAddress = "http://zelvor.example";
+inline constexpr std::string_view windowName = "mainWindow";
 inline constexpr int clientWidth = 689;
 inline constexpr int clientHeight = 514;
 inline constexpr std::array iconSizes{16, 32, 48, 64, 128};
@@ -21,7 +23,8 @@ inline constexpr std::array iconSizes{16, 32, 48, 64, 128};
 enum class Kind { LinkLabel, Label, SpriteTemplate, SpriteCanvas };
 
 struct ControlDescription {
-    std::string_view name;
+    Control control;
+    std::string_view name; // As the window's tree of objects names it.
     Kind kind;
     int left;
     int top;
@@ -33,12 +36,12 @@ struct ControlDescription {
 
 // In the order in which they are created.
 inline constexpr std::array controls{
-    ControlDescription{"homeLink", Kind::LinkLabel, 435, 498, 328, 16, true, false},
-    ControlDescription{"instructionsLabel", Kind::Label, 5, 498, 312, 16, true, false},
-    ControlDescription{"paddleTemplate", Kind::SpriteTemplate, 300, 457, 78, 16, false, false},
-    ControlDescription{"blockTemplate", Kind::SpriteTemplate, 80, 88, 98, 16, false, false},
-    ControlDescription{"ballTemplate", Kind::SpriteTemplate, 328, 432, 24, 24, false, false},
-    ControlDescription{"canvas", Kind::SpriteCanvas, 0, 0, 688, 496, true, true},
+    ControlDescription{Control::HomeLink, "homeLink", Kind::LinkLabel, 435, 498, 328, 16, true, false},
+    ControlDescription{Control::InstructionsLabel, "instructionsLabel", Kind::Label, 5, 498, 312, 16, true, false},
+    ControlDescription{Control::PaddleTemplate, "paddleTemplate", Kind::SpriteTemplate, 300, 457, 78, 16, false, false},
+    ControlDescription{Control::BlockTemplate, "blockTemplate", Kind::SpriteTemplate, 80, 88, 98, 16, false, false},
+    ControlDescription{Control::BallTemplate, "ballTemplate", Kind::SpriteTemplate, 328, 432, 24, 24, false, false},
+    ControlDescription{Control::Canvas, "canvas", Kind::SpriteCanvas, 0, 0, 688, 496, true, true},
 };
 
 inline constexpr std::string_view instructionsText = "操作说明：空格键 打出炮弹      ←→方向键移动木版";
@@ -56,7 +59,7 @@ inline constexpr Rgb canvasBackgroundColour{0, 128, 0};
 
 // A template's settings as shipped; pictures and sounds are named by their embedded resource.
 struct TemplateDescription {
-    std::string_view control;
+    Control control;
     std::string_view picture;
     std::string_view text;
     std::string_view font;
@@ -87,48 +90,115 @@ inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb black{0, 0, 0};
 
 inline constexpr std::array templates{
-    TemplateDescription{.control = "paddleTemplate", .picture = ":/assets/paddle.gif", .text = "", .font = "",
-                        .textColor = black, .autoGetTransColor = false, .transparentColor = std::nullopt,
-                        .playGif = true, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
-                        .light = 0, .alpha = 0, .zoom = 1000, .layer = 0, .angle = 0, .rotateFollow = true,
-                        .turnType = Mirror::None, .existTimeMs = 0, .createSound = "", .destroySound = "",
-                        .collideAllowed = true, .collidedSound = "", .type = 0},
-    TemplateDescription{.control = "blockTemplate", .picture = ":/assets/block.jpg", .text = "", .font = "",
-                        .textColor = black, .autoGetTransColor = false, .transparentColor = std::nullopt,
-                        .playGif = false, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
-                        .light = 0, .alpha = 0, .zoom = 1000, .layer = 0, .angle = 0, .rotateFollow = false,
-                        .turnType = Mirror::None, .existTimeMs = 0, .createSound = "",
-                        .destroySound = ":/assets/knock.wav", .collideAllowed = true, .collidedSound = "", .type = 0},
-    TemplateDescription{.control = "ballTemplate", .picture = ":/assets/ball.gif", .text = "", .font = "",
-                        .textColor = black, .autoGetTransColor = true, .transparentColor = std::nullopt,
-                        .playGif = true, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
-                        .light = 0, .alpha = 0, .zoom = 400, .layer = 0, .angle = 0, .rotateFollow = false,
-                        .turnType = Mirror::None, .existTimeMs = 0, .createSound = "", .destroySound = "",
-                        .collideAllowed = true, .collidedSound = "", .type = 1},
+    TemplateDescription{.control = Control::PaddleTemplate,
+                        .picture = ":/assets/paddle.gif",
+                        .text = "",
+                        .font = "",
+                        .textColor = black,
+                        .autoGetTransColor = false,
+                        .transparentColor = std::nullopt,
+                        .playGif = true,
+                        .gifDelayMs = 0,
+                        .gifAutoDestroy = 0,
+                        .trendColor = white,
+                        .trendDepth = 0,
+                        .light = 0,
+                        .alpha = 0,
+                        .zoom = 1000,
+                        .layer = 0,
+                        .angle = 0,
+                        .rotateFollow = true,
+                        .turnType = Mirror::None,
+                        .existTimeMs = 0,
+                        .createSound = "",
+                        .destroySound = "",
+                        .collideAllowed = true,
+                        .collidedSound = "",
+                        .type = 0},
+    TemplateDescription{.control = Control::BlockTemplate,
+                        .picture = ":/assets/block.jpg",
+                        .text = "",
+                        .font = "",
+                        .textColor = black,
+                        .autoGetTransColor = false,
+                        .transparentColor = std::nullopt,
+                        .playGif = false,
+                        .gifDelayMs = 0,
+                        .gifAutoDestroy = 0,
+                        .trendColor = white,
+                        .trendDepth = 0,
+                        .light = 0,
+                        .alpha = 0,
+                        .zoom = 1000,
+                        .layer = 0,
+                        .angle = 0,
+                        .rotateFollow = false,
+                        .turnType = Mirror::None,
+                        .existTimeMs = 0,
+                        .createSound = "",
+                        .destroySound = ":/assets/knock.wav",
+                        .collideAllowed = true,
+                        .collidedSound = "",
+                        .type = 0},
+    TemplateDescription{.control = Control::BallTemplate,
+                        .picture = ":/assets/ball.gif",
+                        .text = "",
+                        .font = "",
+                        .textColor = black,
+                        .autoGetTransColor = true,
+                        .transparentColor = std::nullopt,
+                        .playGif = true,
+                        .gifDelayMs = 0,
+                        .gifAutoDestroy = 0,
+                        .trendColor = white,
+                        .trendDepth = 0,
+                        .light = 0,
+                        .alpha = 0,
+                        .zoom = 400,
+                        .layer = 0,
+                        .angle = 0,
+                        .rotateFollow = false,
+                        .turnType = Mirror::None,
+                        .existTimeMs = 0,
+                        .createSound = "",
+                        .destroySound = "",
+                        .collideAllowed = true,
+                        .collidedSound = "",
+                        .type = 1},
 };
 
 enum class Event { Created, CharInput, SpriteCollision, BoundaryCollision };
 
 struct EventBinding {
-    std::string_view source;
+    Control source;
     Event event;
     std::string_view handler;
 };
 
 inline constexpr std::array eventBindings{
-    EventBinding{"mainWindow", Event::Created, "onWindowCreated"},
-    EventBinding{"canvas", Event::CharInput, "onCanvasCharInput"},
-    EventBinding{"canvas", Event::SpriteCollision, "onSpriteCollision"},
-    EventBinding{"canvas", Event::BoundaryCollision, "onBoundaryCollision"},
+    EventBinding{Control::MainWindow, Event::Created, "onWindowCreated"},
+    EventBinding{Control::Canvas, Event::CharInput, "onCanvasCharInput"},
+    EventBinding{Control::Canvas, Event::SpriteCollision, "onSpriteCollision"},
+    EventBinding{Control::Canvas, Event::BoundaryCollision, "onBoundaryCollision"},
 };
 
-inline constexpr const ControlDescription* findControl(std::string_view name)
+// The description of a control of the window; none for the window itself.
+inline constexpr const ControlDescription* findControl(Control control)
 {
-    for (const ControlDescription& control : controls) {
-        if (control.name == name)
-            return &control;
+    for (const ControlDescription& description : controls) {
+        if (description.control == control)
+            return &description;
     }
     return nullptr;
+}
+
+// Where a control stands on the window's client area and how large it is, as designed; for the
+// window itself, its client area.
+inline constexpr Rect designedPlace(Control control)
+{
+    if (const ControlDescription* description = findControl(control))
+        return {description->left, description->top, description->width, description->height};
+    return {0, 0, clientWidth, clientHeight};
 }
 
 } // namespace WindowDescription

@@ -1,43 +1,12 @@
 #include "FakeHost.h"
 
 #include "TestTemplates.h"
-
-#include <array>
-
-namespace {
-
-struct ControlPlace {
-    Control control;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The shipped window's controls that the game asks about.
-constexpr std::array controlPlaces{
-    ControlPlace{Control::Canvas, 0, 0, 688, 496},
-    ControlPlace{Control::PaddleTemplate, 300, 457, 78, 16},
-    ControlPlace{Control::BlockTemplate, 80, 88, 98, 16},
-    ControlPlace{Control::BallTemplate, 328, 432, 24, 24},
-};
-
-ControlPlace placeOf(Control control)
-{
-    for (const ControlPlace& place : controlPlaces) {
-        if (place.control == control)
-            return place;
-    }
-    return {control};
-}
-
-} // namespace
+#include "WindowDescription.h"
 
 FakeHost::FakeHost()
-    : field(placeOf(Control::Canvas).width, placeOf(Control::Canvas).height, clock, keys, sound)
-    , m_paddle(paddleTemplate())
-    , m_block(blockTemplate())
-    , m_ball(ballTemplate())
+    : field(WindowDescription::designedPlace(Control::Canvas).width,
+            WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound),
+      m_paddle(paddleTemplate()), m_block(blockTemplate()), m_ball(ballTemplate())
 {
     field.setListener(&events);
 }
@@ -53,22 +22,22 @@ void FakeHost::loadWindow(std::span<const NamedHandler> handlers)
 
 int FakeHost::controlLeft(Control control) const
 {
-    return placeOf(control).left;
+    return WindowDescription::designedPlace(control).left;
 }
 
 int FakeHost::controlTop(Control control) const
 {
-    return placeOf(control).top;
+    return WindowDescription::designedPlace(control).top;
 }
 
 int FakeHost::controlWidth(Control control) const
 {
-    return placeOf(control).width;
+    return WindowDescription::designedPlace(control).width;
 }
 
 int FakeHost::controlHeight(Control control) const
 {
-    return placeOf(control).height;
+    return WindowDescription::designedPlace(control).height;
 }
 
 int FakeHost::showMessageBox(std::string_view text, int flags, std::string_view title)

@@ -30,8 +30,8 @@ class CanvasPainting : public LoadedWindow {
 protected:
     void whenCreated(GameWindow& game) override
     {
-        m_paddle = game.canvas().createSprite(game.spriteTemplate("paddleTemplate"), paddleAt.x(), paddleAt.y());
-        m_ball = game.canvas().createSprite(game.spriteTemplate("ballTemplate"), ballAt.x(), ballAt.y());
+        m_paddle = game.canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate), paddleAt.x(), paddleAt.y());
+        m_ball = game.canvas().createSprite(game.spriteTemplate(Control::BallTemplate), ballAt.x(), ballAt.y());
     }
 
     // What the canvas shows on the screen, read back from the window's surface.
@@ -110,8 +110,8 @@ TEST_F(HighDensity, drawsEveryCanvasPixelAsACrispSquareAndKeepsTheGeometry)
     const qreal ratio = canvasWidget()->devicePixelRatioF();
     if (ratio != 2.0)
         GTEST_SKIP() << "needs QT_SCALE_FACTOR=2, the ratio here is " << ratio;
-    EXPECT_EQ(game().controlWidth("canvas"), 688);
-    EXPECT_EQ(game().controlHeight("canvas"), 496);
+    EXPECT_EQ(game().controlWidth(Control::Canvas), 688);
+    EXPECT_EQ(game().controlHeight(Control::Canvas), 496);
     EXPECT_EQ(game().canvas().width(), 688);
     EXPECT_EQ(game().canvas().spriteLeft(m_ball), ballAt.x());
 

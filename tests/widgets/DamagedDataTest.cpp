@@ -6,7 +6,6 @@
 #include "WindowTestSupport.h"
 
 #include <QTest>
-
 #include <array>
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 struct DamagedData {
     const char* resource;
     std::vector<std::uint8_t> bytes;
-    const char* templateName; // The template whose picture is gone, if any.
+    std::optional<Control> spriteTemplate; // The template whose picture is gone, if any.
 };
 
 std::vector<std::uint8_t> firstBytes(std::string_view resource, std::size_t count)
@@ -36,10 +35,10 @@ DataSource replacing(std::string_view resource, const std::vector<std::uint8_t>&
 TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCrashing)
 {
     const std::array cases{
-        DamagedData{":/assets/ball.gif", {}, "ballTemplate"},
-        DamagedData{":/assets/paddle.gif", firstBytes(":/assets/paddle.gif", 40), "paddleTemplate"},
-        DamagedData{":/assets/block.jpg", {0xff, 0xd8, 0xff, 0x00, 0x13}, "blockTemplate"},
-        DamagedData{":/assets/knock.wav", firstBytes(":/assets/knock.wav", 30), nullptr},
+        DamagedData{":/assets/ball.gif", {}, Control::BallTemplate},
+        DamagedData{":/assets/paddle.gif", firstBytes(":/assets/paddle.gif", 40), Control::PaddleTemplate},
+        DamagedData{":/assets/block.jpg", {0xff, 0xd8, 0xff, 0x00, 0x13}, Control::BlockTemplate},
+        DamagedData{":/assets/knock.wav", firstBytes(":/assets/knock.wav", 30), std::nullopt},
     };
     for (const DamagedData& damaged : cases) {
         SCOPED_TRACE(damaged.resource);
@@ -50,8 +49,8 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         GameWindow& window = host.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
-        if (damaged.templateName) {
-            EXPECT_EQ(window.spriteTemplate(damaged.templateName).width(), 0);
+        if (damaged.spriteTemplate) {
+            EXPECT_EQ(window.spriteTemplate(*damaged.spriteTemplate).width(), 0);
         }
         EXPECT_EQ(host.canvas().sprites().size(), 51u);
         // Play on for a while: launch, steer, let the ball go where it goes.

@@ -1,5 +1,6 @@
-#include "CanvasWidget.h"
 #include "MainWindow.h"
+
+#include "CanvasWidget.h"
 #include "WindowTestSupport.h"
 
 #include <QScreen>
@@ -40,9 +41,9 @@ TEST_F(MainWindowFrame, undoesAMaximiseAndNeverMovesItsControls)
     window->resize(400, 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(400, 300); }));
     EXPECT_EQ(canvasWidget()->geometry(), QRect(0, 0, 688, 496));
-    EXPECT_EQ(game().controlLeft("homeLink"), 435);
-    EXPECT_EQ(game().controlTop("homeLink"), 498);
-    EXPECT_EQ(game().controlWidth("ballTemplate"), 24);
+    EXPECT_EQ(game().controlLeft(Control::HomeLink), 435);
+    EXPECT_EQ(game().controlTop(Control::HomeLink), 498);
+    EXPECT_EQ(game().controlWidth(Control::BallTemplate), 24);
 }
 
 } // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// The main window and its controls, as the game and the window description name them.
+enum class Control { MainWindow, HomeLink, InstructionsLabel, PaddleTemplate, BlockTemplate, BallTemplate, Canvas };
