@@ -15,15 +15,33 @@ constexpr std::int64_t distanceStopGraceMs = 200;
 constexpr std::int64_t forcedRepaintMs = 100;
 // Frames that declare no delay (or an unusably short one) are shown this long.
 constexpr int defaultFrameDelayMs = 100;
+// A turn key turns the steered sprite by this many degrees.
+constexpr int steeringTurnDegrees = 5;
 
-int truncated(double value)
+// When the frame on show has been shown long enough: after its own delay, and after the last frame
+// also the template's pause between loops.
+std::int64_t nextFrameTime(const Sprite& sprite)
 {
-    return static_cast<int>(std::clamp(value, -1e9, 1e9));
+    const auto& frames = *sprite.frames;
+    const auto frame = static_cast<std::size_t>(sprite.animation.frame);
+    const int delay = frames[frame].delayMs > 10 ? frames[frame].delayMs : defaultFrameDelayMs;
+    const bool lastFrame = frame + 1 == frames.size();
+    return sprite.animation.frameStart + delay + (lastFrame ? sprite.settings.gifDelayMs : 0);
 }
 
-int frameDelay(const PictureFrame& frame)
+// How far from its heading a movement key moves a sprite that turns with its heading.
+int headingOffset(SteeringKey key)
 {
-    return frame.delayMs > 10 ? frame.delayMs : defaultFrameDelayMs;
+    switch (key) {
+    case SteeringKey::Down:
+        return 180;
+    case SteeringKey::Left:
+        return -90;
+    case SteeringKey::Right:
+        return 90;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -79,13 +97,8 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
             consider(sprite.expiryTime);
         if (!sprite.visible || !sprite.hasPicture())
             continue;
-        if (sprite.animation.playing) {
-            const auto& frames = *sprite.frames;
-            const auto frame = static_cast<std::size_t>(sprite.animation.frame);
-            const bool lastFrame = frame + 1 == frames.size();
-            consider(sprite.animation.frameStart + frameDelay(frames[frame]) +
-                     (lastFrame ? sprite.settings.gifDelayMs : 0));
-        }
+        if (sprite.animation.playing)
+            consider(nextFrameTime(sprite));
         if (const auto& motion = sprite.motion) {
             consider(motion->lastStepTime + motion->intervalMs);
             if (motion->deadline)
@@ -106,71 +119,99 @@ std::optional<std::int64_t> SpriteCanvas::nextTickTime() const
 
 void SpriteCanvas::steer(std::int64_t now)
 {
+    // A check acts only once more than its interval has passed since the last one.
     if (!m_steering || now - m_lastSteerCheck <= m_steering->interval)
         return;
     m_lastSteerCheck = now;
     const KeySteering steering = *m_steering;
-    // One action per check: the first bound key that is held wins.
-    const auto keys = steering.keys();
-    int held = -1;
-    for (int i = 0; i < static_cast<int>(keys.size()) && held < 0; ++i) {
-        if (keys[static_cast<std::size_t>(i)] && m_keys.isDown(keys[static_cast<std::size_t>(i)]))
-            held = i;
-    }
-    if (held < 0)
+
+    // One action per check: the first bound key that is held.
+    const std::optional<SteeringKey> key = firstHeldKey(steering);
+    if (!key)
         return;
-    Sprite* sprite = find(steering.sprite);
+
+    // A binding whose sprite is gone is cleared; a sprite without a picture stays where it is.
+    const Sprite* sprite = find(steering.sprite);
     if (!sprite) {
         m_steering.reset();
         return;
     }
     if (!sprite->hasPicture())
         return;
-    enum { Up, Down, Left, Right, TurnLeft, TurnRight };
-    if (held == TurnLeft || held == TurnRight) {
-        turn(steering.sprite, sprite->heading + (held == TurnLeft ? -5 : 5));
+
+    // A turn key turns the sprite and takes no step.
+    if (key == SteeringKey::TurnLeft || key == SteeringKey::TurnRight) {
+        const int turnBy = key == SteeringKey::TurnLeft ? -steeringTurnDegrees : steeringTurnDegrees;
+        turn(steering.sprite, sprite->heading + turnBy);
         if (!exists(steering.sprite))
             m_steering.reset();
         return;
     }
 
-    double left = sprite->left;
-    double top = sprite->top;
+    // A movement key moves it, unless the move is refused, and then may animate its picture.
+    switch (steerStep(steering, *key)) {
+    case SteeringStep::NoChange:
+        return;
+    case SteeringStep::SpriteDestroyed:
+        m_steering.reset();
+        return;
+    case SteeringStep::MadeOrRefused:
+        animateAfterSteering(steering, now);
+        return;
+    }
+}
+
+std::optional<SteeringKey> SpriteCanvas::firstHeldKey(const KeySteering& steering) const
+{
+    const auto keys = steering.keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] && m_keys.isDown(keys[i]))
+            return static_cast<SteeringKey>(i);
+    }
+    return std::nullopt;
+}
+
+SpriteCanvas::SteeringStep SpriteCanvas::steerStep(const KeySteering& steering, SteeringKey key)
+{
+    const Sprite& sprite = *find(steering.sprite);
+    double left = sprite.left;
+    double top = sprite.top;
     const double step = steering.step;
-    if (sprite->heading == 0 || !sprite->settings.rotateFollow) {
-        left += held == Left ? -step : held == Right ? step : 0;
-        top += held == Up ? -step : held == Down ? step : 0;
+    // Along the axes when the sprite heads straight up or does not turn with its heading; else
+    // relative to its heading, with a forward step's formula.
+    if (sprite.heading == 0 || !sprite.settings.rotateFollow) {
+        left += key == SteeringKey::Left ? -step : key == SteeringKey::Right ? step : 0;
+        top += key == SteeringKey::Up ? -step : key == SteeringKey::Down ? step : 0;
     } else {
-        const int offsets[] = {0, 180, -90, 90};
-        const double angle = (sprite->heading + offsets[held]) * radiansPerDegree;
+        const double angle = (sprite.heading + headingOffset(key)) * radiansPerDegree;
         left += step * std::sin(angle);
         top -= step * std::cos(angle);
     }
-    if (left == sprite->left && top == sprite->top)
-        return;
+    if (left == sprite.left && top == sprite.top)
+        return SteeringStep::NoChange;
     // A steered sprite never leaves the field: a step that would put an opaque pixel past an edge is
     // not taken, and neither is one onto an eligible sprite when the binding says so.
-    const int newLeft = truncated(left);
-    const int newTop = truncated(top);
-    const bool refused = !opaquePixelsWithinCanvas(sprite->picture(), newLeft, newTop, m_width, m_height) ||
-                         (steering.blockOnOverlap && findOverlap(*sprite, newLeft, newTop) != 0);
-    if (!refused && moveWithDetection(steering.sprite, left, top).moverDestroyed) {
-        m_steering.reset();
+    const int newLeft = wholePixels(left);
+    const int newTop = wholePixels(top);
+    const bool refused = !opaquePixelsWithinCanvas(sprite.picture(), newLeft, newTop, m_width, m_height) ||
+                         (steering.blockOnOverlap && findOverlap(sprite, newLeft, newTop) != 0);
+    if (!refused && moveWithDetection(steering.sprite, left, top).moverDestroyed)
+        return SteeringStep::SpriteDestroyed;
+    return SteeringStep::MadeOrRefused;
+}
+
+void SpriteCanvas::animateAfterSteering(const KeySteering& steering, std::int64_t now)
+{
+    Sprite* sprite = find(steering.sprite);
+    if (steering.animationMode == AnimationMode::None || !sprite || !sprite->frames || sprite->frames->size() < 2)
         return;
+    if (steering.animationMode == AnimationMode::PlayOneLoop) {
+        sprite->animation = {.playing = true, .frame = 0, .frameStart = now, .loopsLeft = 1};
+        markDirty(*sprite);
+    } else if (steering.animationMode == AnimationMode::NextFrame) {
+        sprite->animation.frame = (sprite->animation.frame + 1) % static_cast<int>(sprite->frames->size());
+        repaintWithNewPicture(*sprite);
     }
-    if (steering.animationMode == 0)
-        return;
-    Sprite* moved = find(steering.sprite);
-    if (!moved || !moved->frames || moved->frames->size() < 2)
-        return;
-    if (steering.animationMode == 1) {
-        moved->animation = {.playing = true, .frame = 0, .frameStart = now, .loopsLeft = 1};
-    } else if (steering.animationMode == 2) {
-        moved->animation.frame = (moved->animation.frame + 1) % static_cast<int>(moved->frames->size());
-        markDirty(*moved);
-        rebuildPicture(*moved);
-    }
-    markDirty(*moved);
 }
 
 void SpriteCanvas::advance(SpriteId id, std::int64_t now)
@@ -193,12 +234,9 @@ void SpriteCanvas::animate(SpriteId id, std::int64_t now)
     Animation& animation = sprite.animation;
     if (!animation.playing)
         return;
-    const auto& frames = *sprite.frames;
-    const bool lastFrame = static_cast<std::size_t>(animation.frame) + 1 == frames.size();
-    const int shownFor = frameDelay(frames[static_cast<std::size_t>(animation.frame)]) +
-                         (lastFrame ? sprite.settings.gifDelayMs : 0);
-    if (now - animation.frameStart < shownFor)
+    if (now < nextFrameTime(sprite))
         return;
+    const bool lastFrame = static_cast<std::size_t>(animation.frame) + 1 == sprite.frames->size();
     animation.frameStart = now;
     if (lastFrame) {
         ++animation.loopsPlayed;
@@ -212,9 +250,7 @@ void SpriteCanvas::animate(SpriteId id, std::int64_t now)
         }
     }
     animation.frame = lastFrame ? 0 : animation.frame + 1;
-    markDirty(sprite);
-    rebuildPicture(sprite);
-    markDirty(sprite);
+    repaintWithNewPicture(sprite);
 }
 
 void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
@@ -246,8 +282,9 @@ void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
     if (!sprite->motion)
         return;
     ForwardMotion& after = *sprite->motion;
-    const int edgeStopMode = after.options.edgeStopMode;
-    const bool stop = (edgeStopMode == 1 && result.crossedEdge) || (edgeStopMode != 0 && result.leftCanvas) ||
+    const EdgeStopMode edgeStop = after.options.edgeStopMode;
+    const bool stop = (edgeStop == EdgeStopMode::OnCrossingOrLeaving && result.crossedEdge) ||
+                      (edgeStop != EdgeStopMode::Never && result.leftCanvas) ||
                       (after.options.stopOnSpriteHit && result.overlapped) ||
                       (result.leftCanvas && !after.deadline && !after.distanceLimited);
     if (stop) {
@@ -262,8 +299,8 @@ void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
 bool SpriteCanvas::plainMove(SpriteId id, double left, double top)
 {
     Sprite* sprite = find(id);
-    const int newLeft = truncated(left);
-    const int newTop = truncated(top);
+    const int newLeft = wholePixels(left);
+    const int newTop = wholePixels(top);
     if (newLeft == sprite->intLeft() && newTop == sprite->intTop()) {
         sprite->left = left;
         sprite->top = top;
@@ -300,7 +337,8 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     if (!isInsideCanvas(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
         result.leftCanvas = true;
         m_listener->outOfBounds(id);
-    } else if (const int edges = crossedEdges(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
+    } else if (const int edges =
+                   crossedEdges(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
         result.crossedEdge = true;
         m_listener->boundaryCollision(id, leftBefore, topBefore, edges);
     }
@@ -334,9 +372,8 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     // aside must be told when it runs into it once more.
     mover = find(id);
     const Sprite* other = find(hit);
-    if (mover->lastHitId == hit &&
-        (!other || !picturesOverlap(mover->picture(), mover->intLeft(), mover->intTop(), other->picture(),
-                                    other->intLeft(), other->intTop())))
+    if (mover->lastHitId == hit && (!other || !picturesOverlap(mover->picture(), mover->intLeft(), mover->intTop(),
+                                                               other->picture(), other->intLeft(), other->intTop())))
         mover->lastHitId = 0;
     return result;
 }

@@ -13,9 +13,7 @@ bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, in
         const std::uint64_t* aRow = a.maskRow(y - aTop);
         const std::uint64_t* bRow = b.maskRow(y - bTop);
         for (int x = both.left; x < both.right(); x += 64) {
-            const int count = std::min(64, both.right() - x);
-            const std::uint64_t keep = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-            if (maskBitsAt(aRow, x - aLeft) & maskBitsAt(bRow, x - bLeft) & keep)
+            if (maskBitsAt(aRow, x - aLeft, both.right() - x) & maskBitsAt(bRow, x - bLeft))
                 return true;
         }
     }

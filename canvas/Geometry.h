@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+// A heading in degrees clockwise from straight up, brought into 0 to 359.
+inline int normalisedHeading(int degrees)
+{
+    const int heading = degrees % 360;
+    return heading < 0 ? heading + 360 : heading;
+}
+
+// A position in whole pixels, truncated toward zero. Positions far outside any canvas are held at a
+// billion pixels so that the conversion stays defined.
+inline int wholePixels(double position)
+{
+    return static_cast<int>(std::clamp(position, -1e9, 1e9));
+}
+
 // A rectangle of whole pixels: left and top inclusive, right() and bottom() exclusive.
 struct Rect {
     int left = 0;

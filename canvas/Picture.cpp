@@ -50,9 +50,7 @@ bool Picture::anyOpaque(const Rect& area) const
     for (int y = clipped.top; y < clipped.bottom(); ++y) {
         const std::uint64_t* maskWords = maskRow(y);
         for (int x = clipped.left; x < clipped.right(); x += 64) {
-            const int count = std::min(64, clipped.right() - x);
-            const std::uint64_t keep = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-            if (maskBitsAt(maskWords, x) & keep)
+            if (maskBitsAt(maskWords, x, clipped.right() - x))
                 return true;
         }
     }

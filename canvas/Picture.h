@@ -73,6 +73,13 @@ inline std::uint64_t maskBitsAt(const std::uint64_t* row, int x)
     return (row[word] >> shift) | (row[word + 1] << (64 - shift));
 }
 
+// The first `count` mask bits of one row from column x on, at most 64; the bits after them are 0.
+inline std::uint64_t maskBitsAt(const std::uint64_t* row, int x, int count)
+{
+    const std::uint64_t bits = maskBitsAt(row, x);
+    return count >= 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
 inline std::uint32_t premultiply(std::uint32_t straight)
 {
     const std::uint32_t a = straight >> 24;

@@ -7,8 +7,7 @@
 namespace {
 
 // Applies a change of colour to every pixel on straight colours, keeping alpha.
-template<typename ChangeChannel>
-Picture recoloured(const Picture& source, ChangeChannel change)
+template <typename ChangeChannel> Picture recoloured(const Picture& source, ChangeChannel change)
 {
     std::vector<std::uint32_t> pixels(source.pixels().size());
     std::transform(source.pixels().begin(), source.pixels().end(), pixels.begin(), [&](std::uint32_t premultiplied) {
@@ -46,7 +45,7 @@ Picture mirrored(const Picture& source, Mirror mirror)
 
 Picture rotated(const Picture& source, int headingDegrees)
 {
-    const int degrees = ((headingDegrees % 360) + 360) % 360;
+    const int degrees = normalisedHeading(headingDegrees);
     if (degrees == 0 || source.isEmpty())
         return source;
     const double radians = degrees * std::numbers::pi / 180.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Geometry.h"
 #include "SpriteTemplate.h"
 
 #include <algorithm>
@@ -10,12 +11,16 @@
 
 using SpriteId = std::int32_t;
 
+// Whether a forward motion stops at the canvas's edges. A value other than these stops it, as
+// OnLeaving does, only once the sprite has left the canvas.
+enum class EdgeStopMode { Never = 0, OnCrossingOrLeaving = 1, OnLeaving = 2 };
+
 // Optional settings of a timed forward motion.
 struct ForwardMotionOptions {
-    int maxDistance = 0;      // Pixels; 0 is no limit.
-    int maxTime = 0;          // Milliseconds; 0 is no limit.
+    int maxDistance = 0; // Pixels; 0 is no limit.
+    int maxTime = 0;     // Milliseconds; 0 is no limit.
     bool stopOnSpriteHit = false;
-    int edgeStopMode = 0;     // 0 never stops for an edge, 1 on crossing or leaving, others on leaving.
+    EdgeStopMode edgeStopMode = EdgeStopMode::Never;
     bool destroyOnStop = false;
 };
 
@@ -36,7 +41,7 @@ struct Animation {
     int frame = 0;
     std::int64_t frameStart = 0;
     int loopsPlayed = 0;
-    int loopsLeft = -1; // -1 plays on until told otherwise; animationMode 1 plays one loop.
+    int loopsLeft = -1; // -1 plays on until told otherwise; a steering key may play one loop.
 };
 
 // A sprite as the canvas owns it: everything it took from its template is its own copy. Pictures
@@ -63,10 +68,9 @@ struct Sprite {
 
     int layer() const { return settings.layer; }
     int type() const { return settings.type; }
-    // Painting, tests and reads use the position truncated toward zero. Positions far outside any
-    // canvas are held at a billion pixels so that the conversion stays defined.
-    int intLeft() const { return static_cast<int>(std::clamp(left, -1e9, 1e9)); }
-    int intTop() const { return static_cast<int>(std::clamp(top, -1e9, 1e9)); }
+    // Painting, tests and reads use the position in whole pixels.
+    int intLeft() const { return wholePixels(left); }
+    int intTop() const { return wholePixels(top); }
     const Picture& picture() const { return *displayed; }
     Rect rect() const { return {intLeft(), intTop(), displayed->width(), displayed->height()}; }
     bool hasPicture() const { return !displayed->isEmpty(); }

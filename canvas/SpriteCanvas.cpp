@@ -13,13 +13,8 @@ const std::shared_ptr<const Picture>& noPicture()
 } // namespace
 
 SpriteCanvas::SpriteCanvas(int width, int height, const Clock& clock, const KeyState& keys, SoundOutput& sound)
-    : m_width(width)
-    , m_height(height)
-    , m_clock(clock)
-    , m_keys(keys)
-    , m_sound(sound)
-    , m_beat(clock.nowMs())
-    , m_frame(width, height)
+    : m_width(width), m_height(height), m_clock(clock), m_keys(keys), m_sound(sound), m_beat(clock.nowMs()),
+      m_frame(width, height)
 {
 }
 
@@ -33,7 +28,7 @@ SpriteId SpriteCanvas::createSprite(const SpriteTemplate& spriteTemplate, int le
     sprite.visible = visible;
     sprite.tag = std::move(tag);
     sprite.settings = spriteTemplate.settings;
-    sprite.heading = ((spriteTemplate.settings.angle % 360) + 360) % 360;
+    sprite.heading = normalisedHeading(spriteTemplate.settings.angle);
     sprite.frames = spriteTemplate.frames;
     sprite.createSound = spriteTemplate.createSound;
     sprite.destroySound = spriteTemplate.destroySound;
@@ -84,7 +79,8 @@ void SpriteCanvas::destroyAllSprites()
 {
     // Sprites already on their way out are left to the destroySprite that is taking them.
     const auto next = [this] {
-        return std::find_if(m_sprites.begin(), m_sprites.end(), [](const Sprite& sprite) { return !sprite.destroying; });
+        return std::find_if(m_sprites.begin(), m_sprites.end(),
+                            [](const Sprite& sprite) { return !sprite.destroying; });
     };
     for (auto sprite = next(); sprite != m_sprites.end(); sprite = next())
         destroySprite(sprite->id);
@@ -141,9 +137,7 @@ void SpriteCanvas::setSpriteHeading(SpriteId id, int heading)
 void SpriteCanvas::turn(SpriteId id, int heading)
 {
     Sprite* sprite = find(id);
-    int normalised = heading % 360;
-    if (normalised < 0)
-        normalised += 360;
+    const int normalised = normalisedHeading(heading);
     if (normalised == sprite->heading)
         return;
     sprite->heading = normalised;
@@ -152,9 +146,7 @@ void SpriteCanvas::turn(SpriteId id, int heading)
     // The turned picture keeps its centre where it was.
     const int oldWidth = sprite->picture().width();
     const int oldHeight = sprite->picture().height();
-    markDirty(*sprite);
-    rebuildPicture(*sprite);
-    markDirty(*sprite);
+    repaintWithNewPicture(*sprite);
     const double left = sprite->left + oldWidth / 2 - sprite->picture().width() / 2;
     const double top = sprite->top + oldHeight / 2 - sprite->picture().height() / 2;
     (void)plainMove(id, left, top);
@@ -220,11 +212,8 @@ void SpriteCanvas::setKeySteering(const KeySteering& steering)
     if (steering.keyTurnLeft || steering.keyTurnRight) {
         if (Sprite* sprite = find(steering.sprite); sprite && !sprite->settings.rotateFollow) {
             sprite->settings.rotateFollow = true;
-            if (sprite->heading != 0) {
-                markDirty(*sprite);
-                rebuildPicture(*sprite);
-                markDirty(*sprite);
-            }
+            if (sprite->heading != 0)
+                repaintWithNewPicture(*sprite);
         }
     }
     wakeUp();
@@ -280,6 +269,13 @@ void SpriteCanvas::wakeUp()
         m_wakeUp();
 }
 
+void SpriteCanvas::repaintWithNewPicture(Sprite& sprite)
+{
+    markDirty(sprite);
+    rebuildPicture(sprite);
+    markDirty(sprite);
+}
+
 void SpriteCanvas::rebuildPicture(Sprite& sprite)
 {
     if (!sprite.frames || sprite.frames->empty()) {
@@ -288,7 +284,8 @@ void SpriteCanvas::rebuildPicture(Sprite& sprite)
     }
     const Picture& source = (*sprite.frames)[static_cast<std::size_t>(sprite.animation.frame)].picture;
     if (changesPicture(sprite.settings, sprite.heading))
-        sprite.displayed = std::make_shared<const Picture>(prepareSpritePicture(source, sprite.settings, sprite.heading));
+        sprite.displayed =
+            std::make_shared<const Picture>(prepareSpritePicture(source, sprite.settings, sprite.heading));
     else
         sprite.displayed = std::shared_ptr<const Picture>(sprite.frames, &source);
 }

@@ -16,13 +16,19 @@
 #include <unordered_map>
 #include <vector>
 
+// What a movement key does to the steered sprite's picture animation.
+enum class AnimationMode { None = 0, PlayOneLoop = 1, NextFrame = 2 };
+
+// The keys of a steering binding, in the order a check looks at them.
+enum class SteeringKey { Up, Down, Left, Right, TurnLeft, TurnRight };
+
 // The keyboard steering of one sprite. Keys are virtual-key codes, 0 for none.
 struct KeySteering {
     SpriteId sprite = 0;
     int step = 10;
     int interval = 10;
     bool blockOnOverlap = false;
-    int animationMode = 0; // 1 plays one loop of the picture after a movement key, 2 advances one frame.
+    AnimationMode animationMode = AnimationMode::None;
     int keyUp = 0;
     int keyDown = 0;
     int keyLeft = 0;
@@ -30,7 +36,7 @@ struct KeySteering {
     int keyTurnLeft = 0;
     int keyTurnRight = 0;
 
-    // The keys in the order a check looks at them.
+    // The keys in the order a check looks at them, that of SteeringKey.
     std::array<int, 6> keys() const { return {keyUp, keyDown, keyLeft, keyRight, keyTurnLeft, keyTurnRight}; }
 };
 
@@ -115,6 +121,8 @@ private:
     void wakeUp();
 
     void rebuildPicture(Sprite& sprite);
+    // Rebuilds the sprite's picture and marks both the old and the new one for repainting.
+    void repaintWithNewPicture(Sprite& sprite);
     void turn(SpriteId sprite, int heading);
     [[nodiscard]] bool plainMove(SpriteId sprite, double left, double top);
     [[nodiscard]] MoveResult moveWithDetection(SpriteId sprite, double left, double top);
@@ -123,6 +131,11 @@ private:
     void stopMotion(SpriteId sprite);
 
     void steer(std::int64_t now);
+    std::optional<SteeringKey> firstHeldKey(const KeySteering& steering) const;
+    enum class SteeringStep { NoChange, MadeOrRefused, SpriteDestroyed };
+    // Moves the steered sprite for a movement key, unless the move is refused.
+    SteeringStep steerStep(const KeySteering& steering, SteeringKey key);
+    void animateAfterSteering(const KeySteering& steering, std::int64_t now);
     void advance(SpriteId sprite, std::int64_t now);
     void animate(SpriteId sprite, std::int64_t now);
     void stepForward(SpriteId sprite, std::int64_t now);

@@ -26,10 +26,18 @@ std::vector<PictureFrame> prepareTemplateFrames(std::span<const DecodedFrame> fr
     return prepared;
 }
 
+namespace {
+
+bool turnsPicture(const TemplateSettings& settings, int heading)
+{
+    return settings.rotateFollow && normalisedHeading(heading) != 0;
+}
+
+} // namespace
+
 bool changesPicture(const TemplateSettings& settings, int heading)
 {
-    const bool turns = settings.rotateFollow && heading % 360 != 0;
-    return turns || settings.trendDepth > 0 || settings.light != 0 || settings.zoom != 1000 ||
+    return turnsPicture(settings, heading) || settings.trendDepth > 0 || settings.light != 0 || settings.zoom != 1000 ||
            settings.turnType != Mirror::None;
 }
 
@@ -37,9 +45,8 @@ Picture prepareSpritePicture(const Picture& source, const TemplateSettings& sett
 {
     if (!changesPicture(settings, heading))
         return source;
-    const bool turns = settings.rotateFollow && heading % 360 != 0;
     Picture picture = mirrored(source, settings.turnType);
-    if (turns)
+    if (turnsPicture(settings, heading))
         picture = rotated(picture, heading);
     if (settings.zoom != 1000)
         picture = zoomed(picture, settings.zoom, settings.zoom);

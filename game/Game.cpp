@@ -39,9 +39,7 @@ void Game::initProgramState()
     // The state needs nothing beyond its start at 0.
 }
 
-void Game::onProgramEnd()
-{
-}
+void Game::onProgramEnd() {}
 
 std::vector<NamedHandler> Game::handlers()
 {
@@ -65,7 +63,8 @@ void Game::setUpBoard()
 
     // The paddle stands centred on the bottom edge, its left truncated, not rounded.
     const double paddleLeft = (m_host.controlWidth(Control::Canvas) - canvas().templateWidth(paddle)) / 2.0;
-    const double paddleTop = static_cast<double>(m_host.controlHeight(Control::Canvas)) - canvas().templateHeight(paddle);
+    const double paddleTop =
+        static_cast<double>(m_host.controlHeight(Control::Canvas)) - canvas().templateHeight(paddle);
     m_state.paddleId = canvas().createSprite(paddle, truncateToInt(paddleLeft), truncateToInt(paddleTop));
 
     // The blocks start where the block template stands on the window, row by row from the top, and
@@ -143,10 +142,10 @@ void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int oth
     const double otherTop = canvas().spriteTop(hitSprite);
     const double otherWidth = canvas().spriteWidth(hitSprite);
     const double otherHeight = canvas().spriteHeight(hitSprite);
-    const bool beside = (ballLeft + ballWidth) - otherLeft <= contactMargin ||
-                        ballLeft - (otherLeft + otherWidth) >= -contactMargin;
-    const bool aboveOrBelow = (ballTop + ballHeight) - otherTop <= contactMargin ||
-                              ballTop - (otherTop + otherHeight) >= -contactMargin;
+    const bool beside =
+        (ballLeft + ballWidth) - otherLeft <= contactMargin || ballLeft - (otherLeft + otherWidth) >= -contactMargin;
+    const bool aboveOrBelow =
+        (ballTop + ballHeight) - otherTop <= contactMargin || ballTop - (otherTop + otherHeight) >= -contactMargin;
     const double heading = canvas().spriteHeading(ball);
     const int newHeading = (!beside && aboveOrBelow) ? truncateToInt(180.0 - heading) : truncateToInt(heading * -1.0);
 
@@ -183,7 +182,7 @@ void Game::gameOver()
 // The ball goes on along its new heading with every stop option off.
 void Game::sendBallOn(SpriteId ball)
 {
-    canvas().startAutoForward(ball, ballStep, ballIntervalMs, {.edgeStopMode = 0});
+    canvas().startAutoForward(ball, ballStep, ballIntervalMs, {.edgeStopMode = EdgeStopMode::Never});
 }
 
 void Game::setNormalisedHeading(SpriteId sprite, int newHeading)

@@ -4,10 +4,9 @@
 #include "TestPictures.h"
 #include "TestTemplates.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -41,9 +40,7 @@ std::vector<SpriteTemplate> fuzzTemplates()
 
 class FuzzRun {
 public:
-    explicit FuzzRun(std::uint32_t seed)
-        : m_random(seed)
-        , m_templates(fuzzTemplates())
+    explicit FuzzRun(std::uint32_t seed) : m_random(seed), m_templates(fuzzTemplates())
     {
         m_test.listener.onEvent = [this](const CanvasEvent& event) { onEvent(event); };
         m_test.listener.allowMove = [this](const CanvasEvent&) { return m_depth > 0 || pick(20) != 0; };
@@ -72,7 +69,8 @@ private:
 
     SpriteId create()
     {
-        const SpriteTemplate& chosen = m_templates[static_cast<std::size_t>(pick(static_cast<int>(m_templates.size())))];
+        const SpriteTemplate& chosen =
+            m_templates[static_cast<std::size_t>(pick(static_cast<int>(m_templates.size())))];
         const SpriteId id = m_test.canvas.createSprite(chosen, between(-10, 70), between(-10, 50), pick(10) != 0);
         EXPECT_EQ(id, m_lastCreated + 1) << where();
         m_lastCreated = id;
@@ -86,7 +84,7 @@ private:
         options.maxDistance = pick(3) == 0 ? between(1, 40) : 0;
         options.maxTime = pick(3) == 0 ? between(1, 200) : 0;
         options.stopOnSpriteHit = pick(2) == 0;
-        options.edgeStopMode = between(0, 3);
+        options.edgeStopMode = static_cast<EdgeStopMode>(between(0, 3));
         options.destroyOnStop = pick(10) == 0;
         m_test.canvas.startAutoForward(id, between(-1, 6), between(0, 20), options);
     }
@@ -132,16 +130,22 @@ private:
         case 9: {
             const std::array keys{0, VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right};
             const auto key = [&] { return keys[static_cast<std::size_t>(pick(keys.size()))]; };
-            canvas.setKeySteering({.sprite = someId(), .step = between(-1, 8), .interval = between(-5, 15),
-                                   .blockOnOverlap = pick(2) == 0, .animationMode = between(0, 2), .keyUp = key(),
-                                   .keyDown = key(), .keyLeft = key(), .keyRight = key(),
+            canvas.setKeySteering({.sprite = someId(),
+                                   .step = between(-1, 8),
+                                   .interval = between(-5, 15),
+                                   .blockOnOverlap = pick(2) == 0,
+                                   .animationMode = static_cast<AnimationMode>(between(0, 2)),
+                                   .keyUp = key(),
+                                   .keyDown = key(),
+                                   .keyLeft = key(),
+                                   .keyRight = key(),
                                    .keyTurnLeft = pick(4) == 0 ? TurnKey::left : 0,
                                    .keyTurnRight = pick(4) == 0 ? TurnKey::right : 0});
             break;
         }
         case 10: {
-            const std::array keys{VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right,
-                                  TurnKey::left, TurnKey::right};
+            const std::array keys{VirtualKey::up,    VirtualKey::down, VirtualKey::left,
+                                  VirtualKey::right, TurnKey::left,    TurnKey::right};
             const int key = keys[static_cast<std::size_t>(pick(keys.size()))];
             if (m_test.keys.isDown(key))
                 m_test.keys.release(key);

@@ -2,9 +2,8 @@
 #include "TestPictures.h"
 #include "TestTemplates.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -65,10 +64,10 @@ TEST(ForwardMotion, stepsOnceATickAtLeastAnIntervalAfterTheLastStepAndNeverMakes
         int expectedLeft;
     };
     constexpr std::array ticks{
-        Tick{9, 10},  Tick{1, 14}, // 10 ms after the start
-        Tick{7, 14},  Tick{3, 18}, // 10 ms after that step
-        Tick{100, 22},             // late by 90 ms: still one step
-        Tick{9, 22},  Tick{1, 26}, // the interval counts from the late step
+        Tick{9, 10},   Tick{1, 14}, // 10 ms after the start
+        Tick{7, 14},   Tick{3, 18}, // 10 ms after that step
+        Tick{100, 22},              // late by 90 ms: still one step
+        Tick{9, 22},   Tick{1, 26}, // the interval counts from the late step
     };
     for (const Tick& tick : ticks) {
         test.tickAfter(tick.afterMs);
@@ -99,7 +98,8 @@ TEST(SpriteHeading, isStoredWithinZeroTo359)
         int given;
         int stored;
     };
-    constexpr std::array cases{Case{-29, 331}, Case{361, 1}, Case{-360, 0}, Case{720, 0}, Case{-1, 359}, Case{359, 359}};
+    constexpr std::array cases{Case{-29, 331}, Case{361, 1},  Case{-360, 0},
+                               Case{720, 0},   Case{-1, 359}, Case{359, 359}};
     TestCanvas test;
     const SpriteId id = test.canvas.createSprite(square(), 10, 10);
     for (const Case& c : cases) {
@@ -165,20 +165,23 @@ TEST(ForwardMotion, startingAgainReplacesTheSettingsWithoutAStopEvent)
 TEST(StopRules, edgeStopModeDecidesWhetherCrossingOrLeavingStopsTheMotion)
 {
     struct Case {
-        int edgeStopMode;
+        EdgeStopMode edgeStopMode;
         int maxTime;
-        int startLeft;  // 17 crosses the right edge with the next step, 19 leaves the canvas
+        int startLeft; // 17 crosses the right edge with the next step, 19 leaves the canvas
         EventKind raised;
         bool stops;
     };
+    constexpr auto otherMode = static_cast<EdgeStopMode>(3); // stops as OnLeaving does
     constexpr std::array cases{
-        Case{0, 0, 17, EventKind::BoundaryCollision, false},
-        Case{1, 0, 17, EventKind::BoundaryCollision, true},
-        Case{2, 0, 17, EventKind::BoundaryCollision, false},
-        Case{0, 0, 19, EventKind::OutOfBounds, true}, // nothing would ever bring it back
-        Case{0, 1000, 19, EventKind::OutOfBounds, false},
-        Case{1, 1000, 19, EventKind::OutOfBounds, true},
-        Case{2, 1000, 19, EventKind::OutOfBounds, true},
+        Case{EdgeStopMode::Never, 0, 17, EventKind::BoundaryCollision, false},
+        Case{EdgeStopMode::OnCrossingOrLeaving, 0, 17, EventKind::BoundaryCollision, true},
+        Case{EdgeStopMode::OnLeaving, 0, 17, EventKind::BoundaryCollision, false},
+        Case{otherMode, 0, 17, EventKind::BoundaryCollision, false},
+        Case{EdgeStopMode::Never, 0, 19, EventKind::OutOfBounds, true}, // nothing would ever bring it back
+        Case{EdgeStopMode::Never, 1000, 19, EventKind::OutOfBounds, false},
+        Case{EdgeStopMode::OnCrossingOrLeaving, 1000, 19, EventKind::OutOfBounds, true},
+        Case{EdgeStopMode::OnLeaving, 1000, 19, EventKind::OutOfBounds, true},
+        Case{otherMode, 1000, 19, EventKind::OutOfBounds, true},
     };
     for (const Case& c : cases) {
         TestCanvas test(20, 10);
@@ -190,8 +193,10 @@ TEST(StopRules, edgeStopModeDecidesWhetherCrossingOrLeavingStopsTheMotion)
         std::vector<EventKind> expected{c.raised};
         if (c.stops)
             expected.push_back(EventKind::AutoForwardStopped);
-        EXPECT_EQ(kindsOf(test.listener.significant()), expected) << "mode " << c.edgeStopMode << " from " << c.startLeft;
-        EXPECT_EQ(test.canvas.isMoving(id), !c.stops) << "mode " << c.edgeStopMode << " from " << c.startLeft;
+        EXPECT_EQ(kindsOf(test.listener.significant()), expected)
+            << "mode " << static_cast<int>(c.edgeStopMode) << " from " << c.startLeft;
+        EXPECT_EQ(test.canvas.isMoving(id), !c.stops)
+            << "mode " << static_cast<int>(c.edgeStopMode) << " from " << c.startLeft;
         // The canvas never moves a sprite back.
         EXPECT_EQ(test.canvas.spriteLeft(id), c.startLeft + 2);
     }
@@ -225,12 +230,14 @@ TEST(StopRules, destroyOnStopDestroysTheSpriteAfterTheStopEvent)
     test.canvas.startAutoForward(byRule, 4, 10, {.maxTime = 10, .destroyOnStop = true});
 
     test.canvas.stopAutoForward(byCall);
-    EXPECT_EQ(test.listener.significant(), (std::vector{CanvasEvent::stopped(byCall), CanvasEvent::destroying(byCall)}));
+    EXPECT_EQ(test.listener.significant(),
+              (std::vector{CanvasEvent::stopped(byCall), CanvasEvent::destroying(byCall)}));
     EXPECT_EQ(test.sound.count(TestSound::knock), 1);
     test.listener.clear();
 
     test.tickAfter(10);
-    EXPECT_EQ(test.listener.significant(), (std::vector{CanvasEvent::stopped(byRule), CanvasEvent::destroying(byRule)}));
+    EXPECT_EQ(test.listener.significant(),
+              (std::vector{CanvasEvent::stopped(byRule), CanvasEvent::destroying(byRule)}));
     EXPECT_TRUE(test.canvas.sprites().empty());
 }
 
@@ -299,7 +306,7 @@ TEST(Reentrancy, destroyingTheMovingSpriteGoesOnWithTheSpriteNowAtItsPlace)
 {
     struct Case {
         const char* name;
-        SpriteId stepping;         // whose PositionChanged the handler reacts to
+        SpriteId stepping; // whose PositionChanged the handler reacts to
         std::vector<SpriteId> destroy;
         std::vector<SpriteId> stepped; // sprites that must have moved once
     };
@@ -391,8 +398,8 @@ TEST(Idle, nextDueTimeIsTheEarliestMotionExpiryAnimationOrSteeringCheck)
 
     SpriteTemplate animated = square();
     animated.settings.playGif = true;
-    animated.frames = std::make_shared<const std::vector<PictureFrame>>(std::vector<PictureFrame>{
-        {pictureFromRows({"##", "##"}), 15}, {pictureFromRows({"#.", ".#"}), 15}});
+    animated.frames = std::make_shared<const std::vector<PictureFrame>>(
+        std::vector<PictureFrame>{{pictureFromRows({"##", "##"}), 15}, {pictureFromRows({"#.", ".#"}), 15}});
     test.canvas.createSprite(animated, 80, 50);
     EXPECT_EQ(test.canvas.nextDueTime(), 1015);
 

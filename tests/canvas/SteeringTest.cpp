@@ -2,9 +2,8 @@
 #include "TestPictures.h"
 #include "TestTemplates.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -123,13 +122,43 @@ TEST(Steering, aStepOrZeroSpriteSwitchesSteeringOff)
     }
 }
 
+TEST(Steering, aMovementKeyAnimatesThePictureAsTheBindingSaysAlsoWhenTheStepIsRefused)
+{
+    struct Case {
+        AnimationMode mode;
+        int left; // At 0 the step to the left is refused at the edge.
+        bool playing;
+        int frame;
+    };
+    constexpr std::array cases{
+        Case{AnimationMode::None, 50, false, 0},      Case{AnimationMode::PlayOneLoop, 50, true, 0},
+        Case{AnimationMode::PlayOneLoop, 0, true, 0}, Case{AnimationMode::NextFrame, 50, false, 1},
+        Case{AnimationMode::NextFrame, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        TestCanvas test;
+        SpriteTemplate twoFrames = templateFromPicture(pictureFromRows({"##", "##"}), {});
+        twoFrames.frames = std::make_shared<const std::vector<PictureFrame>>(
+            std::vector<PictureFrame>{{pictureFromRows({"##", "##"}), 50}, {pictureFromRows({"#.", ".#"}), 50}});
+        const SpriteId id = test.canvas.createSprite(twoFrames, c.left, 10);
+        test.canvas.setKeySteering({.sprite = id, .step = 8, .animationMode = c.mode, .keyLeft = VirtualKey::left});
+        test.keys.press(VirtualKey::left);
+        test.tickAfter(15);
+
+        const Sprite& sprite = test.sprite(id);
+        EXPECT_EQ(sprite.intLeft(), std::max(0, c.left - 8)) << static_cast<int>(c.mode);
+        EXPECT_EQ(sprite.animation.playing, c.playing) << static_cast<int>(c.mode) << " at " << c.left;
+        EXPECT_EQ(sprite.animation.frame, c.frame) << static_cast<int>(c.mode) << " at " << c.left;
+        EXPECT_EQ(sprite.animation.loopsLeft, c.playing ? 1 : -1) << static_cast<int>(c.mode) << " at " << c.left;
+    }
+}
+
 TEST(Steering, turnKeysTurnTheSpriteFiveDegreesAboutItsCentreWithoutAStep)
 {
     TestCanvas test;
     const SpriteTemplate bar = templateFromPicture(pictureFromRows({"##########", "##########"}), {});
     const SpriteId id = test.canvas.createSprite(bar, 50, 50);
-    test.canvas.setKeySteering({.sprite = id, .step = 8, .keyTurnLeft = TurnKey::left,
-                                .keyTurnRight = TurnKey::right});
+    test.canvas.setKeySteering({.sprite = id, .step = 8, .keyTurnLeft = TurnKey::left, .keyTurnRight = TurnKey::right});
 
     test.keys.press(TurnKey::right);
     (void)test.canvas.tick();
