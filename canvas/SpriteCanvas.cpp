@@ -152,11 +152,11 @@ void SpriteCanvas::turn(SpriteId id, int heading)
     (void)plainMove(id, left, top);
 }
 
-void SpriteCanvas::moveSpriteTo(SpriteId id, int left, int top, bool detectCollisions)
+void SpriteCanvas::moveSpriteTo(SpriteId id, int left, int top, CollisionDetection detectCollisions)
 {
     if (!exists(id))
         return;
-    if (detectCollisions)
+    if (detectCollisions == CollisionDetection::On)
         (void)moveWithDetection(id, left, top);
     else
         (void)plainMove(id, left, top);

@@ -16,6 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+// Whether a move ends in the edge and overlap tests, and raises their events.
+enum class CollisionDetection { Off, On };
+
 // What a movement key does to the steered sprite's picture animation.
 enum class AnimationMode { None = 0, PlayOneLoop = 1, NextFrame = 2 };
 
@@ -85,7 +88,8 @@ public:
     bool isMoving(SpriteId sprite) const;
 
     void setSpriteHeading(SpriteId sprite, int heading);
-    void moveSpriteTo(SpriteId sprite, int left, int top, bool detectCollisions = false);
+    void moveSpriteTo(SpriteId sprite, int left, int top,
+                      CollisionDetection detectCollisions = CollisionDetection::Off);
     void startAutoForward(SpriteId sprite, int step, int interval, ForwardMotionOptions options = {});
     void stopAutoForward(SpriteId sprite);
     void setKeySteering(const KeySteering& steering);

@@ -113,7 +113,7 @@ void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int oth
 
     if (ball == moverId) {
         // The ball goes back to where it stood before its step.
-        canvas().moveSpriteTo(ball, leftBefore, topBefore, true);
+        canvas().moveSpriteTo(ball, leftBefore, topBefore, CollisionDetection::On);
     } else {
         // The paddle was steered into the ball: the ball is carried along by the paddle's own
         // displacement, so it stands where it stood relative to the paddle before the contact and
@@ -129,7 +129,7 @@ void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int oth
             left = canvas().spriteLeft(ball);
             top = canvas().spriteTop(hitSprite) - canvas().spriteHeight(ball);
         }
-        canvas().moveSpriteTo(ball, left, top, true);
+        canvas().moveSpriteTo(ball, left, top, CollisionDetection::On);
     }
 
     // Side contact when the ball lies wholly left or right of the other sprite, top-or-bottom

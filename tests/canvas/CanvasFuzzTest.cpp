@@ -111,7 +111,7 @@ private:
             const SpriteId target = someId();
             const int left = pick(2) ? canvas.spriteLeft(target) + between(-3, 3) : between(-10, 70);
             const int top = pick(2) ? canvas.spriteTop(target) + between(-3, 3) : between(-10, 50);
-            canvas.moveSpriteTo(someId(), left, top, pick(3) != 0);
+            canvas.moveSpriteTo(someId(), left, top, pick(3) != 0 ? CollisionDetection::On : CollisionDetection::Off);
             break;
         }
         case 5:
@@ -125,7 +125,7 @@ private:
             canvas.stopAutoForward(someId());
             break;
         case 13:
-            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), true);
+            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On);
             break;
         case 9: {
             const std::array keys{0, VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right};
@@ -203,7 +203,7 @@ private:
             startMotion(event.sprite);
             break;
         case 7:
-            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), true);
+            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On);
             break;
         case 8:
             tickAfter(between(0, 50)); // arrives while this tick waits: skipped

@@ -2,9 +2,8 @@
 #include "TestPictures.h"
 #include "TestTemplates.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -48,7 +47,7 @@ TEST(MoveWithDetection, aRefusedMoveLeavesTheSpriteAndTestsNothing)
     test.canvas.createSprite(drawn({"##", "##"}, 0), 0, 0);
     test.listener.allowMove = [](const CanvasEvent&) { return false; };
 
-    test.canvas.moveSpriteTo(mover, -1, 0, true);
+    test.canvas.moveSpriteTo(mover, -1, 0, CollisionDetection::On);
     EXPECT_EQ(test.listener.all(), std::vector{CanvasEvent::changing(mover, -1, 0)});
     EXPECT_EQ(test.canvas.spriteLeft(mover), 5);
     EXPECT_EQ(test.canvas.spriteTop(mover), 5);
@@ -61,7 +60,8 @@ TEST(MoveWithDetection, aMoveWithoutDetectionRaisesOnlyThePositionEvents)
     test.canvas.createSprite(drawn({"##", "##"}, 0), 0, 0);
 
     test.canvas.moveSpriteTo(mover, -1, 0);
-    EXPECT_EQ(test.listener.all(), (std::vector{CanvasEvent::changing(mover, -1, 0), CanvasEvent::changed(mover, -1, 0)}));
+    EXPECT_EQ(test.listener.all(),
+              (std::vector{CanvasEvent::changing(mover, -1, 0), CanvasEvent::changed(mover, -1, 0)}));
 }
 
 TEST(MoveWithDetection, edgeCodesCountOpaquePixelsBeyondEachEdgeOnly)
@@ -100,7 +100,7 @@ TEST(MoveWithDetection, edgeCodesCountOpaquePixelsBeyondEachEdgeOnly)
     for (const Case& c : cases) {
         TestCanvas test(20, 10);
         const SpriteId id = test.canvas.createSprite(drawn(c.picture), 8, 4);
-        test.canvas.moveSpriteTo(id, c.left, c.top, true);
+        test.canvas.moveSpriteTo(id, c.left, c.top, CollisionDetection::On);
 
         std::vector<EventKind> kinds;
         for (const CanvasEvent& event : test.listener.significant()) {
@@ -133,9 +133,11 @@ TEST(OverlapTest, onlySpritesOfTheSameLayerAndAnotherTypeCollideAndOnlyWhenBothA
     };
     for (const Case& c : cases) {
         TestCanvas test(40, 40);
-        const SpriteId other = test.canvas.createSprite(drawn({"###", "###"}, c.otherType, c.otherLayer, c.otherAllows), 10, 10);
-        const SpriteId mover = test.canvas.createSprite(drawn({"##", "##"}, c.moverType, c.moverLayer, c.moverAllows), 0, 0);
-        test.canvas.moveSpriteTo(mover, 11, 10, true);
+        const SpriteId other =
+            test.canvas.createSprite(drawn({"###", "###"}, c.otherType, c.otherLayer, c.otherAllows), 10, 10);
+        const SpriteId mover =
+            test.canvas.createSprite(drawn({"##", "##"}, c.moverType, c.moverLayer, c.moverAllows), 0, 0);
+        test.canvas.moveSpriteTo(mover, 11, 10, CollisionDetection::On);
         const std::vector<CanvasEvent> expected =
             c.collides ? std::vector{CanvasEvent::collision(mover, 0, 0, other)} : std::vector<CanvasEvent>{};
         EXPECT_EQ(test.listener.significant(), expected) << c.name;
@@ -149,9 +151,10 @@ TEST(OverlapTest, rectanglesThatMeetOnlyInATransparentCornerDoNotCollide)
     const SpriteId other = test.canvas.createSprite(drawn({"##", "##"}, 0), 13, 13);
     const SpriteId mover = test.canvas.createSprite(drawn({".##.", "####", "####", ".##."}, 1), 0, 0);
 
-    test.canvas.moveSpriteTo(mover, 10, 10, true); // its transparent corner lies on the other's corner
+    test.canvas.moveSpriteTo(mover, 10, 10,
+                             CollisionDetection::On); // its transparent corner lies on the other's corner
     EXPECT_TRUE(test.listener.significant().empty());
-    test.canvas.moveSpriteTo(mover, 11, 11, true);
+    test.canvas.moveSpriteTo(mover, 11, 11, CollisionDetection::On);
     EXPECT_EQ(test.listener.significant(), std::vector{CanvasEvent::collision(mover, 10, 10, other)});
 }
 
@@ -164,7 +167,7 @@ TEST(OverlapTest, theHitIsTheOverlappedSpriteLatestInTheList)
     test.canvas.createSprite(drawn({"####"}, 0, 1), 10, 10); // a higher layer is never hit
     const SpriteId mover = test.canvas.createSprite(drawn({"######"}, 1), 0, 0);
 
-    test.canvas.moveSpriteTo(mover, 10, 10, true);
+    test.canvas.moveSpriteTo(mover, 10, 10, CollisionDetection::On);
     EXPECT_EQ(test.listener.significant(), std::vector{CanvasEvent::collision(mover, 0, 0, later)});
 }
 
@@ -183,16 +186,14 @@ TEST(OverlapTest, theLastHitIsNotReportedAgainUntilTheMoverHasBeenClearOfIt)
         SpriteId lastHit;
     };
     const std::array moves{
-        Move{10, 9, true, other},
-        Move{11, 9, false, other}, // still on it
-        Move{12, 9, false, other},
-        Move{12, 0, false, 0}, // clear of it
+        Move{10, 9, true, other},  Move{11, 9, false, other}, // still on it
+        Move{12, 9, false, other}, Move{12, 0, false, 0},     // clear of it
         Move{12, 9, true, other},
     };
     for (const Move& move : moves) {
         test.listener.clear();
         test.sound.clear();
-        test.canvas.moveSpriteTo(mover, move.left, move.top, true);
+        test.canvas.moveSpriteTo(mover, move.left, move.top, CollisionDetection::On);
         EXPECT_EQ(test.listener.ofKind(EventKind::SpriteCollision).size(), move.reported ? 1u : 0u)
             << move.left << "," << move.top;
         EXPECT_EQ(test.sound.count(TestSound::collided), move.reported ? 1 : 0) << move.left << "," << move.top;
@@ -212,11 +213,12 @@ TEST(OverlapTest, aHandlerThatPartsTheTwoSpritesEndsTheContactSoTheNextMeetingIs
     };
 
     for (const int left : {12, 14, 16}) {
-        test.canvas.moveSpriteTo(pusher, left, 10, true);
+        test.canvas.moveSpriteTo(pusher, left, 10, CollisionDetection::On);
         EXPECT_EQ(test.canvas.lastHitId(pusher), 0) << left;
     }
-    EXPECT_EQ(test.listener.ofKind(EventKind::SpriteCollision),
-              (std::vector{CanvasEvent::collision(pusher, 10, 10, pushed), CanvasEvent::collision(pusher, 12, 10, pushed),
-                           CanvasEvent::collision(pusher, 14, 10, pushed)}));
+    EXPECT_EQ(
+        test.listener.ofKind(EventKind::SpriteCollision),
+        (std::vector{CanvasEvent::collision(pusher, 10, 10, pushed), CanvasEvent::collision(pusher, 12, 10, pushed),
+                     CanvasEvent::collision(pusher, 14, 10, pushed)}));
     EXPECT_EQ(test.canvas.spriteLeft(pushed), 21);
 }

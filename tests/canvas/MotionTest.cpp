@@ -210,7 +210,7 @@ TEST(StopRules, stopOnSpriteHitStopsEvenWhenTheHitWasAlreadyReported)
     test.canvas.setSpriteHeading(mover, 90);
     test.canvas.startAutoForward(mover, 1, 10, {.stopOnSpriteHit = true});
     // A detecting move onto the other sprite reports it and applies no stop rule.
-    test.canvas.moveSpriteTo(mover, 19, 10, true);
+    test.canvas.moveSpriteTo(mover, 19, 10, CollisionDetection::On);
     EXPECT_TRUE(test.canvas.isMoving(mover));
     EXPECT_EQ(test.canvas.lastHitId(mover), other);
     test.listener.clear();

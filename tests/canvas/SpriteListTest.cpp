@@ -3,7 +3,6 @@
 #include "TestTemplates.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -161,7 +160,7 @@ TEST(SpriteList, idsThatNameNoSpriteReadZeroAndChangeNothing)
         EXPECT_EQ(test.canvas.spriteHeight(id), 0);
         EXPECT_EQ(test.canvas.spriteHeading(id), 0);
         test.canvas.setSpriteHeading(id, 90);
-        test.canvas.moveSpriteTo(id, 3, 3, true);
+        test.canvas.moveSpriteTo(id, 3, 3, CollisionDetection::On);
         test.canvas.startAutoForward(id, 4, 10);
         test.canvas.stopAutoForward(id);
         EXPECT_FALSE(test.canvas.isMoving(id));

@@ -1,6 +1,5 @@
 #include "GameFixture.h"
 
-
 namespace {
 
 // Ticks until the canvas raises an event of this kind, at most three hundred ball steps; an event
@@ -47,18 +46,15 @@ TEST_P(EdgeBounce, mirrorsTheHeadingForTheEdgesCrossed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, EdgeBounce,
-                         testing::Values(EdgeCase{"left_335", 0, 200, 335, 1, 25},
-                                         EdgeCase{"top_25", 300, 0, 25, 2, 155},
-                                         EdgeCase{"right_155", 668, 200, 155, 4, 205},
-                                         EdgeCase{"top_0", 300, 0, 0, 2, 180},
-                                         EdgeCase{"right_90", 668, 200, 90, 4, 270},
-                                         EdgeCase{"topLeft_335", 0, 0, 335, 3, 25},
-                                         EdgeCase{"topRight_25", 668, 0, 25, 6, 335},
-                                         EdgeCase{"bottomLeft_205", 0, 476, 205, 9, 155},
-                                         EdgeCase{"bottomRight_155", 668, 476, 155, 12, 205},
-                                         EdgeCase{"bottomAlone_180", 100, 476, 180, 8, 180, true}),
-                         [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Game, EdgeBounce,
+    testing::Values(EdgeCase{"left_335", 0, 200, 335, 1, 25}, EdgeCase{"top_25", 300, 0, 25, 2, 155},
+                    EdgeCase{"right_155", 668, 200, 155, 4, 205}, EdgeCase{"top_0", 300, 0, 0, 2, 180},
+                    EdgeCase{"right_90", 668, 200, 90, 4, 270}, EdgeCase{"topLeft_335", 0, 0, 335, 3, 25},
+                    EdgeCase{"topRight_25", 668, 0, 25, 6, 335}, EdgeCase{"bottomLeft_205", 0, 476, 205, 9, 155},
+                    EdgeCase{"bottomRight_155", 668, 476, 155, 12, 205},
+                    EdgeCase{"bottomAlone_180", 100, 476, 180, 8, 180, true}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 TEST_F(GameTest, aCornerTurnsTheBallOnlySidewaysAndTheTopAloneLaterTurnsItDown)
 {
@@ -143,8 +139,8 @@ TEST_F(GameTest, aBallThatMeetsABlockOnlyWithATransparentCornerGoesOn)
 
 TEST_F(GameTest, thePaddleAndTheBlocksNeverCollide)
 {
-    canvas().moveSpriteTo(paddle(), 80, 232, true);
-    canvas().moveSpriteTo(paddle(), 100, 240, true);
+    canvas().moveSpriteTo(paddle(), 80, 232, CollisionDetection::On);
+    canvas().moveSpriteTo(paddle(), 100, 240, CollisionDetection::On);
     EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
     EXPECT_EQ(canvas().sprites().size(), 51u);
 }
