@@ -25,6 +25,9 @@ inline constexpr int systemModal = 4096;
 inline constexpr int taskModal = 8192;
 } // namespace MessageBoxFlags
 
+// The caption of a message box whose caller names none.
+inline constexpr std::string_view defaultMessageBoxTitle = "信息：";
+
 namespace MessageBoxButton {
 inline constexpr int ok = 0;
 inline constexpr int cancel = 1;
@@ -56,7 +59,9 @@ public:
     virtual int controlHeight(Control control) const = 0;
 
     // Shows a box owned by no window and waits, running a nested loop, until the player dismisses it.
-    virtual int showMessageBox(std::string_view text, int flags, std::string_view title) = 0;
+    // Gives the code of the button that closed it.
+    virtual int showMessageBox(std::string_view text, int flags = MessageBoxFlags::ok,
+                               std::string_view title = defaultMessageBoxTitle) = 0;
 
     virtual SpriteCanvas& canvas() = 0;
     virtual const SpriteTemplate& spriteTemplate(Control control) const = 0;

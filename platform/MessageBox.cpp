@@ -1,8 +1,10 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int buttonsMask = 0xf;
 constexpr int iconMask = 0xf0;
+constexpr int defaultButtonMask = 0xf00;
+constexpr int defaultButtonStep = 256; // 256 makes the second button the default, 512 the third.
 constexpr int systemModalBit = 4096;
 
 QString fromView(std::string_view text)
@@ -32,6 +36,25 @@ QString label(QMessageBox::StandardButton button)
     }
 }
 
+// Keeps Esc and the close box from answering a box that has nothing for them to answer. The program
+// closing the box itself, as it does when its window goes, still closes it.
+class NoEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
+        if (!escape && !closeBox)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 MessageBoxStyle messageBoxStyle(int flags)
@@ -53,6 +76,12 @@ MessageBoxStyle messageBoxStyle(int flags)
     case 64: style.icon = QMessageBox::Information; break;
     default: style.icon = QMessageBox::NoIcon; break;
     }
+    const auto defaultButton = static_cast<std::size_t>((flags & defaultButtonMask) / defaultButtonStep);
+    style.defaultButton = defaultButton < style.buttons.size() ? defaultButton : 0;
+    if (std::ranges::find(style.buttons, B::Cancel) != style.buttons.end())
+        style.escapeButton = B::Cancel;
+    else if (style.buttons == std::vector{B::Ok})
+        style.escapeButton = B::Ok;
     style.systemModal = flags & systemModalBit;
     return style;
 }
@@ -79,11 +108,13 @@ void setUpMessageBox(QMessageBox& box, std::string_view text, int flags, std::st
     box.setIcon(style.icon);
     for (QMessageBox::StandardButton standard : style.buttons)
         box.addButton(standard)->setText(label(standard));
-    // Esc and the close box answer as Cancel where there is one, as OK in a box with OK alone.
-    if (style.buttons.size() == 1)
-        box.setEscapeButton(box.button(style.buttons.front()));
-    else if (box.button(QMessageBox::Cancel))
-        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    box.setDefaultButton(style.buttons[style.defaultButton]);
+    // Esc and the close box answer as Cancel where there is one, as OK in a box with OK alone, and
+    // not at all otherwise (the toolkit would take No or Abort for them).
+    if (style.escapeButton)
+        box.setEscapeButton(box.button(*style.escapeButton));
+    else
+        box.installEventFilter(new NoEscape(&box));
     box.setWindowModality(Qt::ApplicationModal);
     if (style.systemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -93,3 +93,16 @@ TEST_F(GameTest, aBounceAtTheSideGoesOnAndTheBottomEdgeStopsTheBallBeforeTheBoar
     EXPECT_EQ(significant[2], CanvasEvent::stopped(52));
     EXPECT_EQ(significant[3], CanvasEvent::destroying(1));
 }
+
+TEST(MessageBoxCall, withItsTextAloneHasNoStyleBitsAndTheInformationCaption)
+{
+    FakeHost fake;
+    Host& host = fake;
+    host.showMessageBox("文字");
+    host.showMessageBox("文字", MessageBoxFlags::yesNo);
+    ASSERT_EQ(fake.messageBoxes.size(), 2u);
+    EXPECT_EQ(fake.messageBoxes[0].flags, 0);
+    EXPECT_EQ(fake.messageBoxes[0].title, "信息：");
+    EXPECT_EQ(fake.messageBoxes[1].flags, MessageBoxFlags::yesNo);
+    EXPECT_EQ(fake.messageBoxes[1].title, "信息：");
+}

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -88,14 +89,43 @@ TEST(MessageBox, returnsTheCodeOfTheButtonThatClosedIt)
     }
 }
 
-TEST(MessageBox, answersEscAsCancelWhereThereIsOneAndAsOkInABoxWithOkAlone)
+// The window manager's close box is tried on the real window system, in the end-to-end tests.
+TEST(MessageBox, escAnswersAsCancelOrALoneOkAndNotAtAllInOtherBoxes)
+{
+    struct Case {
+        int flags;
+        std::optional<int> answer;
+        B clickedAfterwards; // Where Esc does not answer, the box stays open until this is clicked.
+    };
+    const std::array cases{
+        Case{0, 0, B::Ok},    Case{64, 0, B::Ok},           Case{1, 1, B::Ok},          Case{3, 1, B::Yes},
+        Case{5, 1, B::Retry}, Case{2, std::nullopt, B::Retry}, Case{4, std::nullopt, B::No},
+    };
+    for (const Case& c : cases) {
+        whenABoxOpens([c](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            if (c.answer)
+                return;
+            ASSERT_TRUE(box.isVisible());
+            QTest::mouseClick(box.button(c.clickedAfterwards), Qt::LeftButton);
+        });
+        EXPECT_EQ(showMessageBox("text", c.flags, "title"), c.answer.value_or(buttonCode(c.clickedAfterwards)))
+            << "flags " << c.flags;
+    }
+}
+
+TEST(MessageBox, enterPressesTheButtonThatTheDefaultBitsChooseAndTheFirstOtherwise)
 {
     struct Case {
         int flags;
         int code;
     };
-    for (const Case c : {Case{0, 0}, Case{64, 0}, Case{1, 1}, Case{3, 1}, Case{5, 1}}) {
-        whenABoxOpens([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    constexpr std::array cases{
+        Case{1, 0},       Case{1 | 256, 1}, Case{2, 2},       Case{2 | 256, 3}, Case{2 | 512, 4}, Case{3 | 512, 1},
+        Case{4, 5},       Case{4 | 256, 6}, Case{5 | 256, 1}, Case{64 | 256, 0}, Case{4 | 512, 5},
+    };
+    for (const Case& c : cases) {
+        whenABoxOpens([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
         EXPECT_EQ(showMessageBox("text", c.flags, "title"), c.code) << "flags " << c.flags;
     }
 }
