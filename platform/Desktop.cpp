@@ -1,12 +1,11 @@
 #include "Desktop.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QUrl>
 
 namespace {
 
@@ -17,15 +16,39 @@ QString fromView(std::string_view text)
 
 } // namespace
 
-bool openWebAddress(std::string_view address)
+void openWebAddress(std::string_view address, std::function<void(bool opened)> done)
 {
-    if (address.empty())
-        return false;
+    if (address.empty()) {
+        done(false);
+        return;
+    }
     const QString url = fromView(address);
-    if (QDesktopServices::openUrl(QUrl(url)))
-        return true;
-    // The desktop could not open it: try the system's registered browser command.
-    return QProcess::startDetached(QStringLiteral("x-www-browser"), {url});
+    // Should the program end first, the opener ends with it; a browser it has started goes on.
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({url});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    // The opener failed: the system's registered browser command gets the address instead.
+    const auto fallBack = [opener, url, done] {
+        opener->deleteLater();
+        done(QProcess::startDetached(QStringLiteral("x-www-browser"), {url}));
+    };
+    const auto ended = [opener, fallBack, done](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) {
+            fallBack();
+            return;
+        }
+        opener->deleteLater();
+        done(true);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, ended);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [fallBack](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fallBack();
+    });
+    opener->start();
 }
 
 DecodedFrame renderText(std::string_view text, std::string_view fontFamily, Rgb colour)

@@ -166,7 +166,9 @@ void GameWindow::createControls()
         switch (description.kind) {
         case Kind::LinkLabel: {
             m_link = new LinkLabel(fromView(homeLinkText), fromView(homeAddress),
-                                   [](const QString& address) { return openWebAddress(address.toStdString()); },
+                                   [](const QString& address, std::function<void(bool)> done) {
+                                       openWebAddress(address.toStdString(), std::move(done));
+                                   },
                                    window);
             m_link->setColours(toColour(linkColour), toColour(linkVisitedColour), toColour(linkHoverColour));
             widget = m_link;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 LinkLabel::LinkLabel(QString text, QString address, Opener opener, QWidget* parent)
     : QWidget(parent)
@@ -61,7 +62,20 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_visited = !m_address.isEmpty() && m_opener && m_opener(m_address);
+    if (m_address.isEmpty() || !m_opener) {
+        setVisited(false);
+        return;
+    }
+    // Visited once the page has been opened; the answer may come after the link has gone.
+    m_opener(m_address, [self = QPointer<LinkLabel>(this)](bool opened) {
+        if (self)
+            self->setVisited(opened);
+    });
+}
+
+void LinkLabel::setVisited(bool visited)
+{
+    m_visited = visited;
     update();
 }
 

@@ -11,8 +11,9 @@
 // is a pointing hand over the whole box.
 class LinkLabel : public QWidget {
 public:
-    // The opener hands the address to the desktop and tells whether that worked.
-    using Opener = std::function<bool(const QString& address)>;
+    // The opener hands the address to the desktop and tells, once, later or at once, whether the page
+    // was opened.
+    using Opener = std::function<void(const QString& address, std::function<void(bool opened)> done)>;
 
     LinkLabel(QString text, QString address, Opener opener, QWidget* parent = nullptr);
 
@@ -32,6 +33,7 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void setVisited(bool visited);
 
     QString m_text;
     QString m_address;

@@ -152,7 +152,7 @@ TEST_F(OpenMessageBox, keepsTheGameWindowFromInputWhileTimersGoOn)
     EXPECT_EQ(showMessageBox("游戏结束", 64, "信息："), 0);
     EXPECT_TRUE(clickedWhileOpen);
     EXPECT_GE(ticks, 3);
-    EXPECT_TRUE(OpenedAddresses::instance().addresses.isEmpty());
+    EXPECT_TRUE(OpenedAddresses::all().isEmpty());
     EXPECT_TRUE(charInputs.empty());
 
     // Once the box is gone, the same input reaches the window again. The offscreen display has no
@@ -161,7 +161,8 @@ TEST_F(OpenMessageBox, keepsTheGameWindowFromInputWhileTimersGoOn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(game().window()));
     QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, game().homeLink()->geometry().center());
     QTest::keyClick(windowHandle(), Qt::Key_Space);
-    EXPECT_EQ(OpenedAddresses::instance().addresses, QStringList{QStringLiteral("http://zelvor.example")});
+    ASSERT_TRUE(OpenedAddresses::waitFor(1));
+    EXPECT_EQ(OpenedAddresses::all(), QStringList{QStringLiteral("http://zelvor.example")});
     EXPECT_EQ(charInputs, std::vector<int>{32});
 }
 
