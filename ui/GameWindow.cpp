@@ -44,10 +44,18 @@ QString iconPath(int size)
     return QStringLiteral(":/assets/icon-%1.png").arg(size);
 }
 
+std::optional<FontDescription> fontOf(const TemplateDescription& description)
+{
+    if (!description.font)
+        return std::nullopt;
+    const FontSetting& font = *description.font;
+    return FontDescription{std::string(font.family), font.pointSize, font.weight, font.italic};
+}
+
 TemplateSettings settingsOf(const TemplateDescription& description)
 {
     return {.text = std::string(description.text),
-            .font = std::string(description.font),
+            .font = fontOf(description),
             .textColor = description.textColor,
             .autoGetTransColor = description.autoGetTransColor,
             .transparentColor = description.transparentColor,
@@ -218,7 +226,7 @@ void GameWindow::prepareTemplates()
         const std::vector<DecodedFrame> decoded =
             description.text.empty()
                 ? decodePicture(embeddedData(description.picture))
-                : std::vector<DecodedFrame>{renderText(description.text, description.font, description.textColor)};
+                : std::vector{renderText(description.text, spriteTemplate.settings.font, description.textColor)};
         spriteTemplate.frames = std::make_shared<const std::vector<PictureFrame>>(
             prepareTemplateFrames(decoded, spriteTemplate.settings));
         spriteTemplate.createSound = soundOf(description.createSound);

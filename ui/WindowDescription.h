@@ -54,12 +54,20 @@ inline constexpr std::string_view canvasBackground = ":/assets/background.png";
 // Covered everywhere by the tile; it shows only where the tile is missing.
 inline constexpr Rgb canvasBackgroundColour{0, 128, 0};
 
+// A template's font as shipped: a FontDescription whose family can stand in this constant table.
+struct FontSetting {
+    std::string_view family;
+    int pointSize = 0;
+    int weight = 400;
+    bool italic = false;
+};
+
 // A template's settings as shipped; pictures and sounds are named by their embedded resource.
 struct TemplateDescription {
     std::string_view control;
     std::string_view picture;
     std::string_view text;
-    std::string_view font;
+    std::optional<FontSetting> font; // None: the default user-interface font.
     Rgb textColor;
     bool autoGetTransColor;
     std::optional<Rgb> transparentColor;
@@ -87,19 +95,19 @@ inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb black{0, 0, 0};
 
 inline constexpr std::array templates{
-    TemplateDescription{.control = "paddleTemplate", .picture = ":/assets/paddle.gif", .text = "", .font = "",
+    TemplateDescription{.control = "paddleTemplate", .picture = ":/assets/paddle.gif", .text = "", .font = std::nullopt,
                         .textColor = black, .autoGetTransColor = false, .transparentColor = std::nullopt,
                         .playGif = true, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
                         .light = 0, .alpha = 0, .zoom = 1000, .layer = 0, .angle = 0, .rotateFollow = true,
                         .turnType = Mirror::None, .existTimeMs = 0, .createSound = "", .destroySound = "",
                         .collideAllowed = true, .collidedSound = "", .type = 0},
-    TemplateDescription{.control = "blockTemplate", .picture = ":/assets/block.jpg", .text = "", .font = "",
+    TemplateDescription{.control = "blockTemplate", .picture = ":/assets/block.jpg", .text = "", .font = std::nullopt,
                         .textColor = black, .autoGetTransColor = false, .transparentColor = std::nullopt,
                         .playGif = false, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
                         .light = 0, .alpha = 0, .zoom = 1000, .layer = 0, .angle = 0, .rotateFollow = false,
                         .turnType = Mirror::None, .existTimeMs = 0, .createSound = "",
                         .destroySound = ":/assets/knock.wav", .collideAllowed = true, .collidedSound = "", .type = 0},
-    TemplateDescription{.control = "ballTemplate", .picture = ":/assets/ball.gif", .text = "", .font = "",
+    TemplateDescription{.control = "ballTemplate", .picture = ":/assets/ball.gif", .text = "", .font = std::nullopt,
                         .textColor = black, .autoGetTransColor = true, .transparentColor = std::nullopt,
                         .playGif = true, .gifDelayMs = 0, .gifAutoDestroy = 0, .trendColor = white, .trendDepth = 0,
                         .light = 0, .alpha = 0, .zoom = 400, .layer = 0, .angle = 0, .rotateFollow = false,
