@@ -9,11 +9,11 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "PictureDecoder.h"
+#include "UnclippedLabel.h"
 #include "WindowDescription.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -183,15 +183,13 @@ void GameWindow::createControls()
             break;
         }
         case Kind::Label: {
-            auto* label = new QLabel(fromView(instructionsText), window);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->setWordWrap(false);
-            label->setTextFormat(Qt::PlainText);
-            label->setFocusPolicy(Qt::NoFocus);
-            QPalette labelPalette = label->palette();
+            m_label = new UnclippedLabel(fromView(instructionsText), window);
+            m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_label->setFocusPolicy(Qt::NoFocus);
+            QPalette labelPalette = m_label->palette();
             labelPalette.setColor(QPalette::WindowText, toColour(labelTextColour));
-            label->setPalette(labelPalette);
-            widget = label;
+            m_label->setPalette(labelPalette);
+            widget = m_label;
             break;
         }
         case Kind::SpriteTemplate:
@@ -210,7 +208,11 @@ void GameWindow::createControls()
         }
         }
         widget->setObjectName(fromView(description.name));
-        widget->setGeometry(description.left, description.top, description.width, description.height);
+        const QRect box(description.left, description.top, description.width, description.height);
+        if (widget == m_label)
+            m_label->setBox(box);
+        else
+            widget->setGeometry(box);
         widget->setVisible(description.visible);
         m_controls.emplace(std::string(description.name), widget);
     }
@@ -245,7 +247,7 @@ QWidget* GameWindow::control(std::string_view name) const
 QRect GameWindow::controlRect(std::string_view name) const
 {
     if (const QWidget* widget = control(name))
-        return widget->geometry();
+        return widget == m_label ? m_label->box() : widget->geometry();
     const ControlDescription* description = findControl(name);
     return description ? QRect(description->left, description->top, description->width, description->height) : QRect();
 }

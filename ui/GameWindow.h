@@ -16,9 +16,9 @@ class CanvasWidget;
 class LinkLabel;
 class MainWindow;
 class Platform;
-class QLabel;
 class QWidget;
 class SpriteCanvas;
+class UnclippedLabel;
 
 // The main window built from its description: the window, its six controls, the three sprite
 // templates with their pictures and sounds, and the routing of events to the game.
@@ -61,6 +61,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
+    UnclippedLabel* m_label = nullptr;
     std::map<std::string, QWidget*, std::less<>> m_controls;
     std::map<std::string, SpriteTemplate, std::less<>> m_templates;
 };

@@ -31,7 +31,7 @@ void GameTest::SetUp()
     x().movePointer(parkedPointerX, parkedPointerY);
 }
 
-Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
+Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::vector<std::string>& args)
 {
     ProcessRunner::Environment environment = extraEnv;
     if (!hasVariable(environment, "SDL_AUDIODRIVER"))
@@ -39,7 +39,7 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv)
     if (!hasVariable(environment, "ZELVOR_TRACE_END_HOOK"))
         environment.emplace_back("ZELVOR_TRACE_END_HOOK", "1");
     Game game;
-    game.pid = x().launch(ZELVOR_BINARY, {}, environment);
+    game.pid = x().launch(ZELVOR_BINARY, args, environment);
     game.window = x().waitForClientWindow(game.pid, patience);
     m_lastGame = game;
     if (game.window == NoWindow) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The real game on the test's X server: each test starts its own copy, silent unless it asks for sound, and
 // finds it by its process id. Whatever a test leaves running is ended with the harness.
@@ -31,7 +32,8 @@ protected:
     // Starts the game with the end hook traced and no sound device unless `extraEnv` says otherwise, and
     // waits until its window is active and shows the board, and for a little while until the window has
     // centred itself on its frame (whether it does is a test of its own).
-    Game startGame(const ProcessRunner::Environment& extraEnv = {});
+    // `args` go to the program's command line, which only the toolkit reads.
+    Game startGame(const ProcessRunner::Environment& extraEnv = {}, const std::vector<std::string>& args = {});
     // How far the window's frame lies from the middle of the screen, in the worse direction.
     int offCentre(const Game& game);
     Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }
