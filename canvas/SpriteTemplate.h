@@ -25,13 +25,24 @@ struct DecodedFrame {
     int delayMs = 0;
 };
 
+// A font as a template names it. An empty family, or a size of 0, keeps that of the default
+// user-interface font; weights run from 100 (thin) through 400 (normal) and 700 (bold) to 900.
+struct FontDescription {
+    std::string family;
+    int pointSize = 0;
+    int weight = 400;
+    bool italic = false;
+
+    bool operator==(const FontDescription&) const = default;
+};
+
 // The settings that every sprite made from a template receives.
 struct TemplateSettings {
-    std::string text;
-    std::string font; // Empty: the default user-interface font.
-    Rgb textColor;
+    std::string text{};
+    std::optional<FontDescription> font{}; // None: the default user-interface font.
+    Rgb textColor{};
     bool autoGetTransColor = false;
-    std::optional<Rgb> transparentColor; // None: no colour is transparent.
+    std::optional<Rgb> transparentColor{}; // None: no colour is transparent.
     bool playGif = false;
     int gifDelayMs = 0;
     int gifAutoDestroy = 0;

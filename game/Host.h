@@ -8,6 +8,9 @@
 #include <span>
 #include <string_view>
 
+// The caption of a message box whose caller names none.
+inline constexpr std::string_view defaultMessageBoxTitle = "信息：";
+
 // What the game needs from the desktop. The real one is made of Qt widgets; tests hand in a fake.
 class Host {
 public:
@@ -29,7 +32,9 @@ public:
     virtual int controlHeight(Control control) const = 0;
 
     // Shows a box owned by no window and waits, running a nested loop, until the player dismisses it.
-    virtual int showMessageBox(std::string_view text, int flags, std::string_view title) = 0;
+    // Gives the code of the button that closed it.
+    virtual int showMessageBox(std::string_view text, int flags = MessageBoxFlags::ok,
+                               std::string_view title = defaultMessageBoxTitle) = 0;
 
     virtual SpriteCanvas& canvas() = 0;
     virtual const SpriteTemplate& spriteTemplate(Control control) const = 0;

@@ -1,13 +1,12 @@
 #include "Desktop.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QUrl>
-
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -40,23 +39,53 @@ void keepDescriptorsFromChildren()
 
 } // namespace
 
-bool openWebAddress(std::string_view address)
+void openWebAddress(std::string_view address, std::function<void(bool opened)> done)
 {
-    if (address.empty())
-        return false;
+    if (address.empty()) {
+        done(false);
+        return;
+    }
     const QString url = fromView(address);
+    // Should the program end first, the opener ends with it; a browser it has started goes on.
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({url});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    // The opener failed: the system's registered browser command gets the address instead.
+    const auto fallBack = [opener, url, done] {
+        opener->deleteLater();
+        done(QProcess::startDetached(QStringLiteral("x-www-browser"), {url}));
+    };
+    const auto ended = [opener, fallBack, done](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) {
+            fallBack();
+            return;
+        }
+        opener->deleteLater();
+        done(true);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, ended);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [fallBack](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fallBack();
+    });
     keepDescriptorsFromChildren();
-    if (QDesktopServices::openUrl(QUrl(url)))
-        return true;
-    // The desktop could not open it: try the system's registered browser command.
-    return QProcess::startDetached(QStringLiteral("x-www-browser"), {url});
+    opener->start();
 }
 
-DecodedFrame renderText(std::string_view text, std::string_view fontFamily, Rgb colour)
+DecodedFrame renderText(std::string_view text, const std::optional<FontDescription>& description, Rgb colour)
 {
     QFont font = QGuiApplication::font();
-    if (!fontFamily.empty())
-        font.setFamily(fromView(fontFamily));
+    if (description) {
+        if (!description->family.empty())
+            font.setFamily(fromView(description->family));
+        if (description->pointSize > 0)
+            font.setPointSize(description->pointSize);
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(description->weight, 1, 1000)));
+        font.setItalic(description->italic);
+    }
     const QStringList lines = fromView(text).split(QLatin1Char('\n'));
     const QFontMetrics metrics(font);
     int width = 0;
@@ -66,19 +95,29 @@ DecodedFrame renderText(std::string_view text, std::string_view fontFamily, Rgb 
     if (width <= 0 || height <= 0)
         return {};
 
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    // The text alone, on nothing: how much of each pixel it covers becomes that pixel's alpha.
+    QImage coverage(width, height, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
     {
-        QPainter painter(&image);
+        QPainter painter(&coverage);
         painter.setFont(font);
-        painter.setPen(QColor(colour.red, colour.green, colour.blue));
+        painter.setPen(Qt::black);
         for (int i = 0; i < lines.size(); ++i)
             painter.drawText(0, i * metrics.height() + metrics.ascent(), lines[i]);
     }
+    const std::uint32_t textRgb = (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+    const std::uint32_t backgroundRgb = textRgb ^ 0xffffffu;
     DecodedFrame frame{width, height, {}, 0};
+    frame.argb.reserve(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        frame.argb.insert(frame.argb.end(), row, row + width);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = row[x] >> 24;
+            frame.argb.push_back(alpha ? (alpha << 24) | textRgb : backgroundRgb);
+        }
     }
+    // The line's top-left corner lies above its tallest glyph in every usual font; should a glyph
+    // still reach it, that one pixel gives way to the background.
+    frame.argb.front() = backgroundRgb;
     return frame;
 }

@@ -1,9 +1,10 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int buttonsMask = 0xf;
 constexpr int iconMask = 0xf0;
+constexpr int defaultButtonMask = 0xf00;
+constexpr int defaultButtonStep = 256; // 256 makes the second button the default, 512 the third.
 constexpr int systemModalBit = 4096;
 
 QString fromView(std::string_view text)
@@ -22,14 +25,22 @@ QString fromView(std::string_view text)
 QString label(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok: return QStringLiteral("确定");
-    case QMessageBox::Cancel: return QStringLiteral("取消");
-    case QMessageBox::Abort: return QStringLiteral("中止(&A)");
-    case QMessageBox::Retry: return QStringLiteral("重试(&R)");
-    case QMessageBox::Ignore: return QStringLiteral("忽略(&I)");
-    case QMessageBox::Yes: return QStringLiteral("是(&Y)");
-    case QMessageBox::No: return QStringLiteral("否(&N)");
-    default: return {};
+    case QMessageBox::Ok:
+        return QStringLiteral("确定");
+    case QMessageBox::Cancel:
+        return QStringLiteral("取消");
+    case QMessageBox::Abort:
+        return QStringLiteral("中止(&A)");
+    case QMessageBox::Retry:
+        return QStringLiteral("重试(&R)");
+    case QMessageBox::Ignore:
+        return QStringLiteral("忽略(&I)");
+    case QMessageBox::Yes:
+        return QStringLiteral("是(&Y)");
+    case QMessageBox::No:
+        return QStringLiteral("否(&N)");
+    default:
+        return {};
     }
 }
 
@@ -37,13 +48,36 @@ QString label(QMessageBox::StandardButton button)
 QString iconName(QMessageBox::Icon icon)
 {
     switch (icon) {
-    case QMessageBox::Information: return QStringLiteral("信息");
-    case QMessageBox::Warning: return QStringLiteral("警告");
-    case QMessageBox::Critical: return QStringLiteral("错误");
-    case QMessageBox::Question: return QStringLiteral("问题");
-    default: return {};
+    case QMessageBox::Information:
+        return QStringLiteral("信息");
+    case QMessageBox::Warning:
+        return QStringLiteral("警告");
+    case QMessageBox::Critical:
+        return QStringLiteral("错误");
+    case QMessageBox::Question:
+        return QStringLiteral("问题");
+    default:
+        return {};
     }
 }
+// Keeps Esc and the close box from answering a box that has nothing for them to answer. The program
+// closing the box itself, as it does when its window goes, still closes it.
+class NoEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
+        if (!escape && !closeBox)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -52,20 +86,48 @@ MessageBoxStyle messageBoxStyle(int flags)
     using B = QMessageBox::StandardButton;
     MessageBoxStyle style;
     switch (flags & buttonsMask) {
-    case 1: style.buttons = {B::Ok, B::Cancel}; break;
-    case 2: style.buttons = {B::Abort, B::Retry, B::Ignore}; break;
-    case 3: style.buttons = {B::Yes, B::No, B::Cancel}; break;
-    case 4: style.buttons = {B::Yes, B::No}; break;
-    case 5: style.buttons = {B::Retry, B::Cancel}; break;
-    default: style.buttons = {B::Ok}; break;
+    case 1:
+        style.buttons = {B::Ok, B::Cancel};
+        break;
+    case 2:
+        style.buttons = {B::Abort, B::Retry, B::Ignore};
+        break;
+    case 3:
+        style.buttons = {B::Yes, B::No, B::Cancel};
+        break;
+    case 4:
+        style.buttons = {B::Yes, B::No};
+        break;
+    case 5:
+        style.buttons = {B::Retry, B::Cancel};
+        break;
+    default:
+        style.buttons = {B::Ok};
+        break;
     }
     switch (flags & iconMask) {
-    case 16: style.icon = QMessageBox::Critical; break;
-    case 32: style.icon = QMessageBox::Question; break;
-    case 48: style.icon = QMessageBox::Warning; break;
-    case 64: style.icon = QMessageBox::Information; break;
-    default: style.icon = QMessageBox::NoIcon; break;
+    case 16:
+        style.icon = QMessageBox::Critical;
+        break;
+    case 32:
+        style.icon = QMessageBox::Question;
+        break;
+    case 48:
+        style.icon = QMessageBox::Warning;
+        break;
+    case 64:
+        style.icon = QMessageBox::Information;
+        break;
+    default:
+        style.icon = QMessageBox::NoIcon;
+        break;
     }
+    const auto defaultButton = static_cast<std::size_t>((flags & defaultButtonMask) / defaultButtonStep);
+    style.defaultButton = defaultButton < style.buttons.size() ? defaultButton : 0;
+    if (std::ranges::find(style.buttons, B::Cancel) != style.buttons.end())
+        style.escapeButton = B::Cancel;
+    else if (style.buttons == std::vector{B::Ok})
+        style.escapeButton = B::Ok;
     style.systemModal = flags & systemModalBit;
     return style;
 }
@@ -94,11 +156,13 @@ void setUpMessageBox(QMessageBox& box, std::string_view text, int flags, std::st
         iconLabel->setAccessibleName(iconName(style.icon));
     for (QMessageBox::StandardButton standard : style.buttons)
         box.addButton(standard)->setText(label(standard));
-    // Esc and the close box answer as Cancel where there is one, as OK in a box with OK alone.
-    if (style.buttons.size() == 1)
-        box.setEscapeButton(box.button(style.buttons.front()));
-    else if (box.button(QMessageBox::Cancel))
-        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    box.setDefaultButton(style.buttons[style.defaultButton]);
+    // Esc and the close box answer as Cancel where there is one, as OK in a box with OK alone, and
+    // not at all otherwise (the toolkit would take No or Abort for them).
+    if (style.escapeButton)
+        box.setEscapeButton(box.button(*style.escapeButton));
+    else
+        box.installEventFilter(new NoEscape(&box));
     box.setWindowModality(Qt::ApplicationModal);
     if (style.systemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

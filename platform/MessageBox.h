@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QMessageBox>
-
+#include <optional>
 #include <string_view>
 #include <vector>
 
-// How a box with given style bits looks: its icon, its buttons in order, and whether it is modal to
-// the whole system rather than to this program.
+// How a box with given style bits looks and answers: its icon, its buttons in order, the one that
+// Enter presses, what Esc and the close box answer (nothing where the box has neither a Cancel
+// button nor a single OK), and whether it is modal to the whole system rather than to this program.
 struct MessageBoxStyle {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     std::vector<QMessageBox::StandardButton> buttons;
+    std::size_t defaultButton = 0; // Its place among the buttons.
+    std::optional<QMessageBox::StandardButton> escapeButton;
     bool systemModal = false;
 };
 

@@ -11,12 +11,12 @@
 #include "PictureDecoder.h"
 #include "Platform.h"
 #include "QtText.h"
+#include "UnclippedLabel.h"
 #include "WindowDescription.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
@@ -42,37 +42,13 @@ QString iconPath(int size)
     return QStringLiteral(":/assets/icon-%1.png").arg(size);
 }
 
-TemplateSettings settingsOf(const TemplateDescription& description)
-{
-    return {.text = std::string(description.text),
-            .font = std::string(description.font),
-            .textColor = description.textColor,
-            .autoGetTransColor = description.autoGetTransColor,
-            .transparentColor = description.transparentColor,
-            .playGif = description.playGif,
-            .gifDelayMs = description.gifDelayMs,
-            .gifAutoDestroy = description.gifAutoDestroy,
-            .trendColor = description.trendColor,
-            .trendDepth = description.trendDepth,
-            .light = description.light,
-            .alpha = description.alpha,
-            .zoom = description.zoom,
-            .layer = description.layer,
-            .angle = description.angle,
-            .rotateFollow = description.rotateFollow,
-            .turnType = description.turnType,
-            .existTimeMs = description.existTimeMs,
-            .collideAllowed = description.collideAllowed,
-            .type = description.type};
-}
-
 // Whether every piece of data that the description names is there.
 bool descriptionDataPresent(const DataSource& data)
 {
     const auto present = [&data](std::string_view path) { return path.empty() || data(path).has_value(); };
-    for (const TemplateDescription& description : templates) {
-        if (!present(description.picture) || !present(description.createSound) || !present(description.destroySound) ||
-            !present(description.collidedSound))
+    for (const TemplateRow& row : templates) {
+        if (!present(row.picture) || !present(row.createSound) || !present(row.destroySound) ||
+            !present(row.collidedSound))
             return false;
     }
     for (int size : iconSizes) {
@@ -167,21 +143,22 @@ void GameWindow::createControls()
         case Kind::LinkLabel: {
             m_link = new LinkLabel(
                 toQString(homeLinkText), toQString(homeAddress),
-                [](const QString& address) { return openWebAddress(address.toStdString()); }, window);
+                [](const QString& address, std::function<void(bool)> done) {
+                    openWebAddress(address.toStdString(), std::move(done));
+                },
+                window);
             m_link->setColours(toColour(linkColour), toColour(linkVisitedColour), toColour(linkHoverColour));
             widget = m_link;
             break;
         }
         case Kind::Label: {
-            auto* label = new QLabel(toQString(instructionsText), window);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->setWordWrap(false);
-            label->setTextFormat(Qt::PlainText);
-            label->setFocusPolicy(Qt::NoFocus);
-            QPalette labelPalette = label->palette();
+            m_label = new UnclippedLabel(toQString(instructionsText), window);
+            m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_label->setFocusPolicy(Qt::NoFocus);
+            QPalette labelPalette = m_label->palette();
             labelPalette.setColor(QPalette::WindowText, toColour(labelTextColour));
-            label->setPalette(labelPalette);
-            widget = label;
+            m_label->setPalette(labelPalette);
+            widget = m_label;
             break;
         }
         case Kind::SpriteTemplate:
@@ -200,7 +177,11 @@ void GameWindow::createControls()
         }
         }
         widget->setObjectName(toQString(description.name));
-        widget->setGeometry(description.left, description.top, description.width, description.height);
+        const QRect box(description.left, description.top, description.width, description.height);
+        if (widget == m_label)
+            m_label->setBox(box);
+        else
+            widget->setGeometry(box);
         widget->setVisible(description.visible);
         m_controls.emplace(description.control, widget);
     }
@@ -210,19 +191,19 @@ void GameWindow::prepareTemplates()
 {
     SoundPlayer& sound = m_platform.sound();
     const auto soundOf = [&](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(dataOf(path)); };
-    for (const TemplateDescription& description : templates) {
-        SpriteTemplate spriteTemplate;
-        spriteTemplate.settings = settingsOf(description);
+    for (const TemplateRow& row : templates) {
+        const TemplateSettings& settings = row.settings;
         const std::vector<DecodedFrame> decoded =
-            description.text.empty()
-                ? decodePicture(dataOf(description.picture))
-                : std::vector<DecodedFrame>{renderText(description.text, description.font, description.textColor)};
+            settings.text.empty() ? decodePicture(dataOf(row.picture))
+                                  : std::vector{renderText(settings.text, settings.font, settings.textColor)};
+        SpriteTemplate spriteTemplate;
+        spriteTemplate.settings = settings;
         spriteTemplate.frames =
-            std::make_shared<const std::vector<PictureFrame>>(prepareTemplateFrames(decoded, spriteTemplate.settings));
-        spriteTemplate.createSound = soundOf(description.createSound);
-        spriteTemplate.destroySound = soundOf(description.destroySound);
-        spriteTemplate.collidedSound = soundOf(description.collidedSound);
-        m_templates.emplace(description.control, std::move(spriteTemplate));
+            std::make_shared<const std::vector<PictureFrame>>(prepareTemplateFrames(decoded, settings));
+        spriteTemplate.createSound = soundOf(row.createSound);
+        spriteTemplate.destroySound = soundOf(row.destroySound);
+        spriteTemplate.collidedSound = soundOf(row.collidedSound);
+        m_templates.emplace(row.control, std::move(spriteTemplate));
     }
 }
 
@@ -234,7 +215,7 @@ std::span<const std::uint8_t> GameWindow::dataOf(std::string_view path) const
 QRect GameWindow::controlRect(Control control) const
 {
     if (const auto found = m_controls.find(control); found != m_controls.end())
-        return found->second->geometry();
+        return found->second == m_label ? m_label->box() : found->second->geometry();
     // Not created yet: the values of the description.
     const Rect designed = designedPlace(control);
     return {designed.left, designed.top, designed.width, designed.height};

@@ -17,9 +17,9 @@ class DestroyedWindowWatch;
 class LinkLabel;
 class MainWindow;
 class Platform;
-class QLabel;
 class QWidget;
 class SpriteCanvas;
+class UnclippedLabel;
 
 // The main window built from its description: the window, its six controls, the three sprite
 // templates with their pictures and sounds, and the routing of events to the game.
@@ -65,6 +65,7 @@ private:
     std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
+    UnclippedLabel* m_label = nullptr;
     std::map<Control, QWidget*> m_controls;
     std::map<Control, SpriteTemplate> m_templates;
 };

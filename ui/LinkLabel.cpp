@@ -2,12 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 LinkLabel::LinkLabel(QString text, QString address, Opener opener, QWidget* parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
-    , m_address(std::move(address))
-    , m_opener(std::move(opener))
+    : QWidget(parent), m_text(std::move(text)), m_address(std::move(address)), m_opener(std::move(opener))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -65,7 +63,20 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
 
 void LinkLabel::open()
 {
-    m_visited = !m_address.isEmpty() && m_opener && m_opener(m_address);
+    if (m_address.isEmpty() || !m_opener) {
+        setVisited(false);
+        return;
+    }
+    // Visited once the page has been opened; the answer may come after the link has gone.
+    m_opener(m_address, [self = QPointer<LinkLabel>(this)](bool opened) {
+        if (self)
+            self->setVisited(opened);
+    });
+}
+
+void LinkLabel::setVisited(bool visited)
+{
+    m_visited = visited;
     update();
 }
 

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 // A line of text that opens a web address when the left mouse button is pressed anywhere on its box.
@@ -11,8 +10,9 @@
 // is a pointing hand over the whole box.
 class LinkLabel : public QWidget {
 public:
-    // The opener hands the address to the desktop and tells whether that worked.
-    using Opener = std::function<bool(const QString& address)>;
+    // The opener hands the address to the desktop and tells, once, later or at once, whether the page
+    // was opened.
+    using Opener = std::function<void(const QString& address, std::function<void(bool opened)> done)>;
 
     LinkLabel(QString text, QString address, Opener opener, QWidget* parent = nullptr);
 
@@ -34,6 +34,7 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void setVisited(bool visited);
 
     QString m_text;
     QString m_address;

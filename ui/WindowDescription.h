@@ -3,7 +3,9 @@
 #include "Control.h"
 #include "Picture.h"
 #include "PictureTransforms.h"
+#include "SpriteTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -57,115 +59,38 @@ inline constexpr std::string_view canvasBackground = ":/assets/background.png";
 // Covered everywhere by the tile; it shows only where the tile is missing.
 inline constexpr Rgb canvasBackgroundColour{0, 128, 0};
 
-// A template's settings as shipped; pictures and sounds are named by their embedded resource.
-struct TemplateDescription {
+// A sprite template as shipped: the control it belongs to, its picture and sounds named by their
+// embedded resource (none where empty), and the settings its sprites receive. A row says only what
+// differs from the settings' defaults.
+struct TemplateRow {
     Control control;
-    std::string_view picture;
-    std::string_view text;
-    std::string_view font;
-    Rgb textColor;
-    bool autoGetTransColor;
-    std::optional<Rgb> transparentColor;
-    bool playGif;
-    int gifDelayMs;
-    int gifAutoDestroy;
-    Rgb trendColor;
-    int trendDepth;
-    int light;
-    int alpha;
-    int zoom;
-    int layer;
-    int angle;
-    bool rotateFollow;
-    Mirror turnType;
-    int existTimeMs;
-    std::string_view createSound;
-    std::string_view destroySound;
-    bool collideAllowed;
-    std::string_view collidedSound;
-    int type;
+    std::string_view picture{};
+    std::string_view createSound{};
+    std::string_view destroySound{};
+    std::string_view collidedSound{};
+    TemplateSettings settings{};
 };
 
-inline constexpr Rgb white{255, 255, 255};
-inline constexpr Rgb black{0, 0, 0};
-
-inline constexpr std::array templates{
-    TemplateDescription{.control = Control::PaddleTemplate,
-                        .picture = ":/assets/paddle.gif",
-                        .text = "",
-                        .font = "",
-                        .textColor = black,
-                        .autoGetTransColor = false,
-                        .transparentColor = std::nullopt,
-                        .playGif = true,
-                        .gifDelayMs = 0,
-                        .gifAutoDestroy = 0,
-                        .trendColor = white,
-                        .trendDepth = 0,
-                        .light = 0,
-                        .alpha = 0,
-                        .zoom = 1000,
-                        .layer = 0,
-                        .angle = 0,
-                        .rotateFollow = true,
-                        .turnType = Mirror::None,
-                        .existTimeMs = 0,
-                        .createSound = "",
-                        .destroySound = "",
-                        .collideAllowed = true,
-                        .collidedSound = "",
-                        .type = 0},
-    TemplateDescription{.control = Control::BlockTemplate,
-                        .picture = ":/assets/block.jpg",
-                        .text = "",
-                        .font = "",
-                        .textColor = black,
-                        .autoGetTransColor = false,
-                        .transparentColor = std::nullopt,
-                        .playGif = false,
-                        .gifDelayMs = 0,
-                        .gifAutoDestroy = 0,
-                        .trendColor = white,
-                        .trendDepth = 0,
-                        .light = 0,
-                        .alpha = 0,
-                        .zoom = 1000,
-                        .layer = 0,
-                        .angle = 0,
-                        .rotateFollow = false,
-                        .turnType = Mirror::None,
-                        .existTimeMs = 0,
-                        .createSound = "",
-                        .destroySound = ":/assets/knock.wav",
-                        .collideAllowed = true,
-                        .collidedSound = "",
-                        .type = 0},
-    TemplateDescription{.control = Control::BallTemplate,
-                        .picture = ":/assets/ball.gif",
-                        .text = "",
-                        .font = "",
-                        .textColor = black,
-                        .autoGetTransColor = true,
-                        .transparentColor = std::nullopt,
-                        .playGif = true,
-                        .gifDelayMs = 0,
-                        .gifAutoDestroy = 0,
-                        .trendColor = white,
-                        .trendDepth = 0,
-                        .light = 0,
-                        .alpha = 0,
-                        .zoom = 400,
-                        .layer = 0,
-                        .angle = 0,
-                        .rotateFollow = false,
-                        .turnType = Mirror::None,
-                        .existTimeMs = 0,
-                        .createSound = "",
-                        .destroySound = "",
-                        .collideAllowed = true,
-                        .collidedSound = "",
-                        .type = 1},
+inline const std::array templates{
+    TemplateRow{.control = Control::PaddleTemplate,
+                .picture = ":/assets/paddle.gif",
+                .settings = {.playGif = true, .rotateFollow = true, .collideAllowed = true}},
+    TemplateRow{.control = Control::BlockTemplate,
+                .picture = ":/assets/block.jpg",
+                .destroySound = ":/assets/knock.wav",
+                .settings = {.collideAllowed = true}},
+    TemplateRow{
+        .control = Control::BallTemplate,
+        .picture = ":/assets/ball.gif",
+        .settings = {.autoGetTransColor = true, .playGif = true, .zoom = 400, .collideAllowed = true, .type = 1}},
 };
+
+// The shipped row of a template control.
+inline const TemplateRow& templateRow(Control control)
+{
+    return *std::find_if(templates.begin(), templates.end(),
+                         [control](const TemplateRow& row) { return row.control == control; });
+}
 
 enum class Event { Created, CharInput, SpriteCollision, BoundaryCollision };
 

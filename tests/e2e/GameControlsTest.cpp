@@ -121,6 +121,32 @@ TEST_F(GameControlsTest, drawsTheKeyHelpLineInDarkTextBesideThePlayField)
     EXPECT_EQ(std::ranges::count_if(label.pixels, looksLikeSky), 0) << "the play field shows under the label";
 }
 
+TEST_F(GameControlsTest, theHelpLineShowsWholeInALargerInterfaceFont)
+{
+    // An 11-point interface font, as desktops commonly set it, through the toolkit's own option.
+    const std::string styleSheet = temporaryPath("larger-font.qss");
+    std::ofstream(styleSheet) << "QWidget { font-size: 11pt; }\n";
+    const Game game = startGame({}, {}, {"-stylesheet", styleSheet});
+    ASSERT_NE(game.window, NoWindow);
+
+    // The whole line from the label's left to the link's box: the text runs on past the label's box at
+    // 317, and ends before the link.
+    const Image line = x().grab(game.window, {0, labelBox.y, visibleLinkBox.x, labelBox.height});
+    std::vector<int> darkColumns;
+    for (int x = 0; x < line.width; ++x) {
+        for (int y = 0; y < line.height; ++y) {
+            const Colour colour = Colour::of(line.at(x, y));
+            if (std::max({colour.red, colour.green, colour.blue}) < 96) {
+                darkColumns.push_back(x);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(darkColumns.empty());
+    EXPECT_GT(darkColumns.back(), labelBox.x + labelBox.width + 20) << "the text is cut off at the label's box";
+    EXPECT_LT(darkColumns.back(), visibleLinkBox.x - 4);
+}
+
 TEST_F(GameControlsTest, linkTurnsDarkBlueWhileThePointerIsOverIt)
 {
     const Game game = startGame();

@@ -31,21 +31,25 @@ void GameTest::SetUp()
     x().movePointer(parkedPointerX, parkedPointerY);
 }
 
-pid_t GameTest::launchGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand)
+pid_t GameTest::launchGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand,
+                           const std::vector<std::string>& arguments)
 {
     ProcessRunner::Environment environment = extraEnv;
     if (!hasVariable(environment, "SDL_AUDIODRIVER"))
         environment.emplace_back("SDL_AUDIODRIVER", "dummy");
     if (shellCommand.empty())
-        return x().launch(ZELVOR_BINARY, {}, environment);
+        return x().launch(ZELVOR_BINARY, arguments, environment);
     // The commands end in exec, which keeps the process id: the window still carries the id the test knows.
-    return x().launch("bash", {"-c", shellCommand, ZELVOR_BINARY}, environment);
+    std::vector<std::string> shellArguments{"-c", shellCommand, ZELVOR_BINARY};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return x().launch("bash", shellArguments, environment);
 }
 
-Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand)
+Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::string& shellCommand,
+                         const std::vector<std::string>& arguments)
 {
     Game game;
-    game.pid = launchGame(extraEnv, shellCommand);
+    game.pid = launchGame(extraEnv, shellCommand, arguments);
     game.window = x().waitForClientWindow(game.pid, patience);
     m_lastGame = game;
     if (game.window == NoWindow) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The real game on the test's X server: each test starts its own copy, silent unless it asks for sound, and
 // finds it by its process id. Whatever a test leaves running is ended with the harness. The copy is built
@@ -29,13 +30,16 @@ protected:
 
     XHarness& x() { return *m_harness; }
 
-    // Starts the game with no sound device unless `extraEnv` says otherwise. With
-    // `shellCommand` bash starts it, the game's path standing in for $0: `exec "$0" 2>&-` starts it with
-    // standard error closed. Gives its process id without waiting for anything.
-    pid_t launchGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {});
+    // Starts the game with no sound device unless `extraEnv` says otherwise, and with `arguments` on its
+    // command line, which only the toolkit reads. With `shellCommand` bash starts it, the game's path
+    // standing in for $0 and the arguments for "$@": `exec "$0" "$@" 2>&-` starts it with standard error
+    // closed. Gives its process id without waiting for anything.
+    pid_t launchGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {},
+                     const std::vector<std::string>& arguments = {});
     // Launches the game and waits until its window is active and shows the board, and for a little while
     // until the window has centred itself on its frame (whether it does is a test of its own).
-    Game startGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {});
+    Game startGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {},
+                   const std::vector<std::string>& arguments = {});
     // How far the window's frame lies from the middle of the screen, in the worse direction.
     int offCentre(const Game& game);
     Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }

@@ -69,7 +69,8 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
     std::vector<CanvasEvent> expectedAfterBox;
     for (SpriteId id = 1; id <= 52; ++id)
         expectedAfterBox.push_back(CanvasEvent::destroying(id));
-    EXPECT_EQ(std::vector<CanvasEvent>(events.begin() + static_cast<long>(before.events), events.end()), expectedAfterBox);
+    EXPECT_EQ(std::vector<CanvasEvent>(events.begin() + static_cast<long>(before.events), events.end()),
+              expectedAfterBox);
     EXPECT_EQ(host.sound.count(TestSound::knock), 50);
     std::vector<SpriteId> newBoard(51);
     std::iota(newBoard.begin(), newBoard.end(), 53);
@@ -92,4 +93,17 @@ TEST_F(GameTest, aBounceAtTheSideGoesOnAndTheBottomEdgeStopsTheBallBeforeTheBoar
     EXPECT_EQ(significant[1].third, BoundaryCode::bottom);
     EXPECT_EQ(significant[2], CanvasEvent::stopped(52));
     EXPECT_EQ(significant[3], CanvasEvent::destroying(1));
+}
+
+TEST(MessageBoxCall, withItsTextAloneHasNoStyleBitsAndTheInformationCaption)
+{
+    FakeHost fake;
+    Host& host = fake;
+    host.showMessageBox("文字");
+    host.showMessageBox("文字", MessageBoxFlags::yesNo);
+    ASSERT_EQ(fake.messageBoxes.size(), 2u);
+    EXPECT_EQ(fake.messageBoxes[0].flags, 0);
+    EXPECT_EQ(fake.messageBoxes[0].title, "信息：");
+    EXPECT_EQ(fake.messageBoxes[1].flags, MessageBoxFlags::yesNo);
+    EXPECT_EQ(fake.messageBoxes[1].title, "信息：");
 }

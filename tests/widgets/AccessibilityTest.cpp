@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QTest>
 #include <array>
 
 using Accessibility = LoadedWindow;
@@ -92,8 +93,9 @@ TEST_F(Accessibility, theLinksPressActionOpensItsAddressAsAClickDoesAndTakesNoFo
     ASSERT_TRUE(canvasWidget()->hasFocus());
 
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(OpenedAddresses::instance().addresses, QStringList{QStringLiteral("http://zelvor.example")});
-    EXPECT_TRUE(game().homeLink()->isVisited());
+    ASSERT_TRUE(OpenedAddresses::waitFor(1));
+    EXPECT_EQ(OpenedAddresses::all(), QStringList{QStringLiteral("http://zelvor.example")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game().homeLink()->isVisited(); }));
     EXPECT_TRUE(canvasWidget()->hasFocus());
 }
 

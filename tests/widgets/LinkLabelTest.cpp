@@ -1,11 +1,13 @@
-#include "EmbeddedData.h"
 #include "LinkLabel.h"
+
+#include "EmbeddedData.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
 #include <QTest>
-
 #include <array>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -54,8 +56,8 @@ TEST_F(HomeLink, showsAPointingHandOverTheWholeBox)
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
     EXPECT_EQ(cursor.hotSpot(), QPoint(6, 1));
     const std::span<const std::uint8_t> hand = embeddedData(":/assets/hand-cursor.png");
-    EXPECT_EQ(cursor.pixmap().toImage(),
-              QImage::fromData(hand.data(), static_cast<int>(hand.size())).convertToFormat(cursor.pixmap().toImage().format()));
+    EXPECT_EQ(cursor.pixmap().toImage(), QImage::fromData(hand.data(), static_cast<int>(hand.size()))
+                                             .convertToFormat(cursor.pixmap().toImage().format()));
 
     // Corners and middle of the part of the box that lies inside the window.
     const int visibleRight = game().window()->width() - link->x() - 1;
@@ -79,9 +81,9 @@ TEST_F(HomeLink, aLeftPressAnywhereInTheBoxOpensTheHomePage)
         QTest::mousePress(link, Qt::LeftButton, {}, point);
         QTest::mouseRelease(link, Qt::LeftButton, {}, point);
     }
-    EXPECT_EQ(OpenedAddresses::instance().addresses,
-              QStringList(points.size(), QStringLiteral("http://zelvor.example")));
-    EXPECT_TRUE(link->isVisited());
+    ASSERT_TRUE(OpenedAddresses::waitFor(static_cast<qsizetype>(points.size())));
+    EXPECT_EQ(OpenedAddresses::all(), QStringList(points.size(), QStringLiteral("http://zelvor.example")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return link->isVisited(); }));
     QTest::mouseMove(canvasWidget(), QPoint(300, 300));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link->isHovered(); }));
     EXPECT_EQ(link->textColour(), QColor(0, 0, 0));
@@ -92,7 +94,8 @@ TEST_F(HomeLink, otherButtonsOpenNothing)
     LinkLabel* link = game().homeLink();
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
         QTest::mouseClick(link, button, {}, QPoint(100, 8));
-    EXPECT_TRUE(OpenedAddresses::instance().addresses.isEmpty());
+    QTest::qWait(200); // time enough for an opener that was started to write its address down
+    EXPECT_TRUE(OpenedAddresses::all().isEmpty());
     EXPECT_FALSE(link->isVisited());
 }
 
@@ -100,12 +103,13 @@ TEST(LinkLabel, isVisitedAfterEachPressExactlyWhenTheOpenerSucceeded)
 {
     std::vector<bool> answers{true, false, true};
     QStringList asked;
-    LinkLabel link(QStringLiteral("home"), QStringLiteral("http://zelvor.example"), [&](const QString& address) {
-        asked.push_back(address);
-        const bool answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    });
+    LinkLabel link(QStringLiteral("home"), QStringLiteral("http://zelvor.example"),
+                   [&](const QString& address, const std::function<void(bool)>& done) {
+                       asked.push_back(address);
+                       const bool answer = answers.front();
+                       answers.erase(answers.begin());
+                       done(answer);
+                   });
     link.resize(200, 16);
     link.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&link));
@@ -118,10 +122,29 @@ TEST(LinkLabel, isVisitedAfterEachPressExactlyWhenTheOpenerSucceeded)
     EXPECT_EQ(asked, QStringList(3, QStringLiteral("http://zelvor.example")));
 }
 
+TEST(LinkLabel, takesTheOpenersAnswerWhenItComesAndNoneOnceTheLinkIsGone)
+{
+    std::vector<std::function<void(bool)>> pending;
+    const auto opener = [&](const QString&, std::function<void(bool)> done) { pending.push_back(std::move(done)); };
+    auto link = std::make_unique<LinkLabel>(QStringLiteral("home"), QStringLiteral("http://zelvor.example"), opener);
+    QTest::mousePress(link.get(), Qt::LeftButton, {}, QPoint(50, 8));
+    EXPECT_FALSE(link->isVisited()) << "not visited before the page has been opened";
+    pending.back()(true);
+    EXPECT_TRUE(link->isVisited());
+
+    QTest::mousePress(link.get(), Qt::LeftButton, {}, QPoint(50, 8));
+    link.reset();
+    pending.back()(false); // the window closed before the opener ended
+    EXPECT_EQ(pending.size(), 2u);
+}
+
 TEST(LinkLabel, withoutAnAddressOpensNothingAndIsNotVisited)
 {
     int calls = 0;
-    LinkLabel link(QStringLiteral("home"), QString(), [&](const QString&) { return ++calls > 0; });
+    LinkLabel link(QStringLiteral("home"), QString(), [&](const QString&, const std::function<void(bool)>& done) {
+        ++calls;
+        done(true);
+    });
     link.resize(200, 16);
     link.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&link));

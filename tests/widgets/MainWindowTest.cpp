@@ -3,8 +3,11 @@
 #include "CanvasWidget.h"
 #include "WindowTestSupport.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,35 @@ TEST_F(MainWindowFrame, undoesAMaximiseAndNeverMovesItsControls)
     EXPECT_EQ(game().controlLeft(Control::HomeLink), 435);
     EXPECT_EQ(game().controlTop(Control::HomeLink), 498);
     EXPECT_EQ(game().controlWidth(Control::BallTemplate), 24);
+}
+
+TEST_F(MainWindowFrame, theHelpLineRunsOnPastItsBoxInALargerFontWhileTheBoxStaysAsDescribed)
+{
+    // A desktop's larger interface font, as a style sheet gives it.
+    qApp->setStyleSheet(QStringLiteral("QWidget { font-size: 11pt; }"));
+    const struct Restore {
+        ~Restore() { qApp->setStyleSheet({}); }
+    } restore;
+    auto* label = game().window()->findChild<QLabel*>(QStringLiteral("instructionsLabel"));
+    ASSERT_NE(label, nullptr);
+    const int textRight = 5 + QFontMetrics(label->font()).horizontalAdvance(label->text());
+    ASSERT_GT(textRight, 317 + 20) << "the larger font does not reach past the box";
+
+    // The text's dark pixels, on the window, between the play field and the link's box.
+    const QImage line = game().window()->grab(QRect(0, 496, 435, 18)).toImage();
+    int rightmostDark = -1;
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = 0; x < line.width(); ++x) {
+            const QColor colour = line.pixelColor(x, y);
+            if (std::max({colour.red(), colour.green(), colour.blue()}) < 96)
+                rightmostDark = std::max(rightmostDark, x);
+        }
+    }
+    EXPECT_NEAR(rightmostDark, textRight, 3) << "the text is cut off";
+    EXPECT_EQ(game().controlLeft(Control::InstructionsLabel), 5);
+    EXPECT_EQ(game().controlTop(Control::InstructionsLabel), 498);
+    EXPECT_EQ(game().controlWidth(Control::InstructionsLabel), 312);
+    EXPECT_EQ(game().controlHeight(Control::InstructionsLabel), 16);
 }
 
 } // namespace

@@ -1,15 +1,16 @@
+#include "MessageBox.h"
+
 #include "EmbeddedData.h"
 #include "LinkLabel.h"
 #include "MainWindow.h"
-#include "MessageBox.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -75,10 +76,9 @@ TEST(MessageBox, returnsTheCodeOfTheButtonThatClosedIt)
         int code;
     };
     constexpr std::array cases{
-        Case{0, B::Ok, 0},     Case{1, B::Ok, 0},      Case{1, B::Cancel, 1}, Case{2, B::Abort, 2},
-        Case{2, B::Retry, 3},  Case{2, B::Ignore, 4},  Case{3, B::Yes, 5},    Case{3, B::No, 6},
-        Case{3, B::Cancel, 1}, Case{4, B::Yes, 5},     Case{4, B::No, 6},     Case{5, B::Retry, 3},
-        Case{5, B::Cancel, 1}, Case{64, B::Ok, 0},
+        Case{0, B::Ok, 0},     Case{1, B::Ok, 0},    Case{1, B::Cancel, 1}, Case{2, B::Abort, 2},  Case{2, B::Retry, 3},
+        Case{2, B::Ignore, 4}, Case{3, B::Yes, 5},   Case{3, B::No, 6},     Case{3, B::Cancel, 1}, Case{4, B::Yes, 5},
+        Case{4, B::No, 6},     Case{5, B::Retry, 3}, Case{5, B::Cancel, 1}, Case{64, B::Ok, 0},
     };
     for (const Case& c : cases) {
         whenABoxOpens([button = c.button](QMessageBox& box) {
@@ -89,14 +89,48 @@ TEST(MessageBox, returnsTheCodeOfTheButtonThatClosedIt)
     }
 }
 
-TEST(MessageBox, answersEscAsCancelWhereThereIsOneAndAsOkInABoxWithOkAlone)
+// The window manager's close box is tried on the real window system, in the end-to-end tests.
+TEST(MessageBox, escAnswersAsCancelOrALoneOkAndNotAtAllInOtherBoxes)
+{
+    struct Case {
+        int flags;
+        std::optional<int> answer;
+        B clickedAfterwards; // Where Esc does not answer, the box stays open until this is clicked.
+    };
+    const std::array cases{
+        Case{0, 0, B::Ok},
+        Case{64, 0, B::Ok},
+        Case{1, 1, B::Ok},
+        Case{3, 1, B::Yes},
+        Case{5, 1, B::Retry},
+        Case{2, std::nullopt, B::Retry},
+        Case{4, std::nullopt, B::No},
+    };
+    for (const Case& c : cases) {
+        whenABoxOpens([c](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            if (c.answer)
+                return;
+            ASSERT_TRUE(box.isVisible());
+            QTest::mouseClick(box.button(c.clickedAfterwards), Qt::LeftButton);
+        });
+        EXPECT_EQ(showMessageBox("text", c.flags, "title"), c.answer.value_or(buttonCode(c.clickedAfterwards)))
+            << "flags " << c.flags;
+    }
+}
+
+TEST(MessageBox, enterPressesTheButtonThatTheDefaultBitsChooseAndTheFirstOtherwise)
 {
     struct Case {
         int flags;
         int code;
     };
-    for (const Case c : {Case{0, 0}, Case{64, 0}, Case{1, 1}, Case{3, 1}, Case{5, 1}}) {
-        whenABoxOpens([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    constexpr std::array cases{
+        Case{1, 0}, Case{1 | 256, 1}, Case{2, 2},       Case{2 | 256, 3},  Case{2 | 512, 4}, Case{3 | 512, 1},
+        Case{4, 5}, Case{4 | 256, 6}, Case{5 | 256, 1}, Case{64 | 256, 0}, Case{4 | 512, 5},
+    };
+    for (const Case& c : cases) {
+        whenABoxOpens([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
         EXPECT_EQ(showMessageBox("text", c.flags, "title"), c.code) << "flags " << c.flags;
     }
 }
@@ -123,7 +157,7 @@ TEST_F(OpenMessageBox, keepsTheGameWindowFromInputWhileTimersGoOn)
     EXPECT_EQ(showMessageBox("游戏结束", 64, "信息："), 0);
     EXPECT_TRUE(clickedWhileOpen);
     EXPECT_GE(ticks, 3);
-    EXPECT_TRUE(OpenedAddresses::instance().addresses.isEmpty());
+    EXPECT_TRUE(OpenedAddresses::all().isEmpty());
     EXPECT_TRUE(charInputs.empty());
 
     // Once the box is gone, the same input reaches the window again. The offscreen display has no
@@ -132,7 +166,8 @@ TEST_F(OpenMessageBox, keepsTheGameWindowFromInputWhileTimersGoOn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(game().window()));
     QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, game().homeLink()->geometry().center());
     QTest::keyClick(windowHandle(), Qt::Key_Space);
-    EXPECT_EQ(OpenedAddresses::instance().addresses, QStringList{QStringLiteral("http://zelvor.example")});
+    ASSERT_TRUE(OpenedAddresses::waitFor(1));
+    EXPECT_EQ(OpenedAddresses::all(), QStringList{QStringLiteral("http://zelvor.example")});
     EXPECT_EQ(charInputs, std::vector<int>{32});
 }
 

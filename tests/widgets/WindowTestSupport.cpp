@@ -4,20 +4,56 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <array>
 
-OpenedAddresses& OpenedAddresses::instance()
+namespace {
+
+QString openedLog()
 {
-    static OpenedAddresses addresses;
-    return addresses;
+    static const QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("opened"));
+}
+
+} // namespace
+
+void OpenedAddresses::installFakeOpener()
+{
+    const QString script = QFileInfo(openedLog()).dir().filePath(QStringLiteral("xdg-open"));
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(openedLog()).toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", (QFileInfo(script).path() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+}
+
+QStringList OpenedAddresses::all()
+{
+    QFile file(openedLog());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void OpenedAddresses::forget()
+{
+    QFile::remove(openedLog());
+}
+
+bool OpenedAddresses::waitFor(qsizetype count)
+{
+    return QTest::qWaitFor([count] { return all().size() >= count; });
 }
 
 void LoadedWindow::SetUp()
 {
-    OpenedAddresses::instance().addresses.clear();
+    OpenedAddresses::forget();
     const std::array handlers{
         NamedHandler{"onWindowCreated",
                      [this](EventArguments) {

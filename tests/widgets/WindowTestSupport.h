@@ -3,13 +3,9 @@
 #include "GameWindow.h"
 
 #include <QMessageBox>
-#include <QObject>
 #include <QStringList>
-#include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -18,17 +14,16 @@ class Platform;
 // The platform that the test program started on the offscreen display.
 Platform& testPlatform();
 
-// Every address that the desktop was asked to open: the tests answer http addresses themselves, so
-// no browser is ever started.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
-public:
-    static OpenedAddresses& instance();
-    QStringList addresses;
-
-public slots:
-    void open(const QUrl& url) { addresses.push_back(url.toString()); }
-};
+// Every address handed to the desktop's opener: the tests put an xdg-open of their own first on PATH,
+// which writes each address down and opens nothing.
+namespace OpenedAddresses {
+// Makes that opener; once, before any test.
+void installFakeOpener();
+QStringList all();
+void forget();
+// Waits until at least `count` addresses have been written down.
+bool waitFor(qsizetype count);
+} // namespace OpenedAddresses
 
 // The window as the game loads it, with a handler table of the test's own that records what it is
 // called with. A test that needs sprites on the board makes them in whenCreated(), as the game does.

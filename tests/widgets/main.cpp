@@ -1,11 +1,8 @@
 #include "Platform.h"
 #include "WindowTestSupport.h"
 
-#include <QDesktopServices>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,9 +25,8 @@ int main(int argc, char** argv)
     s_platform = &platform;
     // Each test closes its window; that must not end the application for the tests that follow.
     QApplication::setQuitOnLastWindowClosed(false);
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &OpenedAddresses::instance(), "open");
+    OpenedAddresses::installFakeOpener();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     return status;
 }
