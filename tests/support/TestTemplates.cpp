@@ -1,5 +1,7 @@
 #include "TestTemplates.h"
 
+#include "WindowDescription.h"
+
 #include <memory>
 #include <vector>
 
@@ -39,17 +41,16 @@ TemplateSettings collidingSettings(int layer, int type)
 
 SpriteTemplate paddleTemplate()
 {
-    TemplateSettings settings = collidingSettings();
-    settings.rotateFollow = true;
-    settings.playGif = true;
     return templateFromDecoded(
-        filled(ShippedPicture::paddleWidth, ShippedPicture::paddleHeight, 0xffff5757u, 0xffb10000u), settings);
+        filled(ShippedPicture::paddleWidth, ShippedPicture::paddleHeight, 0xffff5757u, 0xffb10000u),
+        WindowDescription::templateRow(Control::PaddleTemplate).settings);
 }
 
 SpriteTemplate blockTemplate()
 {
-    SpriteTemplate block = templateFromDecoded(
-        filled(ShippedPicture::blockWidth, ShippedPicture::blockHeight, 0xff6d98d0u, 0xff05145fu), collidingSettings());
+    SpriteTemplate block =
+        templateFromDecoded(filled(ShippedPicture::blockWidth, ShippedPicture::blockHeight, 0xff6d98d0u, 0xff05145fu),
+                            WindowDescription::templateRow(Control::BlockTemplate).settings);
     block.destroySound = TestSound::knock;
     return block;
 }
@@ -72,11 +73,7 @@ SpriteTemplate ballTemplate()
             frame.argb.push_back(onBallDisc(x, y) ? inside : ShippedPicture::white);
         }
     }
-    TemplateSettings settings = collidingSettings(0, 1);
-    settings.autoGetTransColor = true;
-    settings.playGif = true;
-    settings.zoom = 400;
-    return templateFromDecoded(frame, settings);
+    return templateFromDecoded(frame, WindowDescription::templateRow(Control::BallTemplate).settings);
 }
 
 SpriteTemplate templateFromPicture(const Picture& picture, const TemplateSettings& settings)

@@ -12,7 +12,8 @@ inline constexpr Sound created{102};
 inline constexpr Sound collided{103};
 } // namespace TestSound
 
-// Templates built like the game's three: the same sizes, settings and transparency.
+// Templates built like the game's three: pictures of the same sizes and transparency, drawn here,
+// with the shipped settings.
 namespace ShippedPicture {
 inline constexpr int paddleWidth = 72;
 inline constexpr int paddleHeight = 16;
