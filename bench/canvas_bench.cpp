@@ -42,7 +42,7 @@ void composeWholeFrameWithFullBoard(benchmark::State& state)
     host.field.setBackgroundTile(blockTemplate().frames->front().picture);
     for (auto _ : state) {
         host.field.destroySprite(host.field.createSprite(blockTemplate(), 0, 0)); // marks nothing new
-        host.field.setBackgroundTile(blockTemplate().frames->front().picture); // marks the whole field
+        host.field.setBackgroundTile(blockTemplate().frames->front().picture);    // marks the whole field
         benchmark::DoNotOptimize(host.field.compose());
     }
 }

@@ -33,14 +33,10 @@ std::int64_t nextFrameTime(const Sprite& sprite)
 int headingOffset(SteeringKey key)
 {
     switch (key) {
-    case SteeringKey::Down:
-        return 180;
-    case SteeringKey::Left:
-        return -90;
-    case SteeringKey::Right:
-        return 90;
-    default:
-        return 0;
+    case SteeringKey::Down: return 180;
+    case SteeringKey::Left: return -90;
+    case SteeringKey::Right: return 90;
+    default: return 0;
     }
 }
 
@@ -150,14 +146,9 @@ void SpriteCanvas::steer(std::int64_t now)
 
     // A movement key moves it, unless the move is refused, and then may animate its picture.
     switch (steerStep(steering, *key)) {
-    case SteeringStep::NoChange:
-        return;
-    case SteeringStep::SpriteDestroyed:
-        m_steering.reset();
-        return;
-    case SteeringStep::MadeOrRefused:
-        animateAfterSteering(steering, now);
-        return;
+    case SteeringStep::NoChange: return;
+    case SteeringStep::SpriteDestroyed: m_steering.reset(); return;
+    case SteeringStep::MadeOrRefused: animateAfterSteering(steering, now); return;
     }
 }
 

@@ -13,8 +13,8 @@ bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, in
 // opaque pixel inside.
 bool isInsideCanvas(const Picture& picture, int left, int top, int canvasWidth, int canvasHeight);
 
-// The edges a picture at this position has crossed with opaque pixels, as a BoundaryCode. Each strip beyond an edge is looked at only where it lies within the canvas's extent
-// on the other axis; touching an edge crosses nothing.
+// The edges a picture at this position has crossed with opaque pixels, as a BoundaryCode. Each strip beyond an edge is
+// looked at only where it lies within the canvas's extent on the other axis; touching an edge crosses nothing.
 int crossedEdges(const Picture& picture, int left, int top, int canvasWidth, int canvasHeight);
 
 // Whether every opaque pixel of the picture at this position lies inside the canvas, and at least

@@ -7,7 +7,8 @@
 namespace {
 
 // Applies a change of colour to every pixel on straight colours, keeping alpha.
-template <typename ChangeChannel> Picture recoloured(const Picture& source, ChangeChannel change)
+template<typename ChangeChannel>
+Picture recoloured(const Picture& source, ChangeChannel change)
 {
     std::vector<std::uint32_t> pixels(source.pixels().size());
     std::transform(source.pixels().begin(), source.pixels().end(), pixels.begin(), [&](std::uint32_t premultiplied) {

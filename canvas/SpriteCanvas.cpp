@@ -13,8 +13,13 @@ const std::shared_ptr<const Picture>& noPicture()
 } // namespace
 
 SpriteCanvas::SpriteCanvas(int width, int height, const Clock& clock, const KeyState& keys, SoundOutput& sound)
-    : m_width(width), m_height(height), m_clock(clock), m_keys(keys), m_sound(sound), m_beat(clock.nowMs()),
-      m_frame(width, height)
+    : m_width(width)
+    , m_height(height)
+    , m_clock(clock)
+    , m_keys(keys)
+    , m_sound(sound)
+    , m_beat(clock.nowMs())
+    , m_frame(width, height)
 {
 }
 

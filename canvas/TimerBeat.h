@@ -11,7 +11,10 @@ class TimerBeat {
 public:
     static constexpr std::int64_t periodMs = 5;
 
-    explicit TimerBeat(std::int64_t startMs) : m_start(startMs) {}
+    explicit TimerBeat(std::int64_t startMs)
+        : m_start(startMs)
+    {
+    }
 
     // The first beat at or after the given tick count; the first beat comes one period after the start.
     std::int64_t firstAtOrAfter(std::int64_t ms) const

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>

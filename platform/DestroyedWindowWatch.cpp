@@ -15,7 +15,8 @@ constexpr std::uint8_t eventTypeMask = 0x7f;
 } // namespace
 
 DestroyedWindowWatch::DestroyedWindowWatch(const QWidget& window, std::function<void()> onDestroyed)
-    : m_window(window), m_onDestroyed(std::move(onDestroyed))
+    : m_window(window)
+    , m_onDestroyed(std::move(onDestroyed))
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -3,6 +3,7 @@
 #include "QtText.h"
 
 #include <QResource>
+
 #include <map>
 #include <string>
 

@@ -66,11 +66,13 @@ int virtualKeyOfKeysym(xcb_keysym_t keysym)
     return 0;
 }
 
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+template<typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
 } // namespace
 
-HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
+HeldKeys::HeldKeys(QObject* parent)
+    : QObject(parent)
 {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -25,22 +26,14 @@ QString fromView(std::string_view text)
 QString label(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok:
-        return QStringLiteral("确定");
-    case QMessageBox::Cancel:
-        return QStringLiteral("取消");
-    case QMessageBox::Abort:
-        return QStringLiteral("中止(&A)");
-    case QMessageBox::Retry:
-        return QStringLiteral("重试(&R)");
-    case QMessageBox::Ignore:
-        return QStringLiteral("忽略(&I)");
-    case QMessageBox::Yes:
-        return QStringLiteral("是(&Y)");
-    case QMessageBox::No:
-        return QStringLiteral("否(&N)");
-    default:
-        return {};
+    case QMessageBox::Ok: return QStringLiteral("确定");
+    case QMessageBox::Cancel: return QStringLiteral("取消");
+    case QMessageBox::Abort: return QStringLiteral("中止(&A)");
+    case QMessageBox::Retry: return QStringLiteral("重试(&R)");
+    case QMessageBox::Ignore: return QStringLiteral("忽略(&I)");
+    case QMessageBox::Yes: return QStringLiteral("是(&Y)");
+    case QMessageBox::No: return QStringLiteral("否(&N)");
+    default: return {};
     }
 }
 
@@ -48,16 +41,11 @@ QString label(QMessageBox::StandardButton button)
 QString iconName(QMessageBox::Icon icon)
 {
     switch (icon) {
-    case QMessageBox::Information:
-        return QStringLiteral("信息");
-    case QMessageBox::Warning:
-        return QStringLiteral("警告");
-    case QMessageBox::Critical:
-        return QStringLiteral("错误");
-    case QMessageBox::Question:
-        return QStringLiteral("问题");
-    default:
-        return {};
+    case QMessageBox::Information: return QStringLiteral("信息");
+    case QMessageBox::Warning: return QStringLiteral("警告");
+    case QMessageBox::Critical: return QStringLiteral("错误");
+    case QMessageBox::Question: return QStringLiteral("问题");
+    default: return {};
     }
 }
 // Keeps Esc and the close box from answering a box that has nothing for them to answer. The program
@@ -86,41 +74,19 @@ MessageBoxStyle messageBoxStyle(int flags)
     using B = QMessageBox::StandardButton;
     MessageBoxStyle style;
     switch (flags & buttonsMask) {
-    case 1:
-        style.buttons = {B::Ok, B::Cancel};
-        break;
-    case 2:
-        style.buttons = {B::Abort, B::Retry, B::Ignore};
-        break;
-    case 3:
-        style.buttons = {B::Yes, B::No, B::Cancel};
-        break;
-    case 4:
-        style.buttons = {B::Yes, B::No};
-        break;
-    case 5:
-        style.buttons = {B::Retry, B::Cancel};
-        break;
-    default:
-        style.buttons = {B::Ok};
-        break;
+    case 1: style.buttons = {B::Ok, B::Cancel}; break;
+    case 2: style.buttons = {B::Abort, B::Retry, B::Ignore}; break;
+    case 3: style.buttons = {B::Yes, B::No, B::Cancel}; break;
+    case 4: style.buttons = {B::Yes, B::No}; break;
+    case 5: style.buttons = {B::Retry, B::Cancel}; break;
+    default: style.buttons = {B::Ok}; break;
     }
     switch (flags & iconMask) {
-    case 16:
-        style.icon = QMessageBox::Critical;
-        break;
-    case 32:
-        style.icon = QMessageBox::Question;
-        break;
-    case 48:
-        style.icon = QMessageBox::Warning;
-        break;
-    case 64:
-        style.icon = QMessageBox::Information;
-        break;
-    default:
-        style.icon = QMessageBox::NoIcon;
-        break;
+    case 16: style.icon = QMessageBox::Critical; break;
+    case 32: style.icon = QMessageBox::Question; break;
+    case 48: style.icon = QMessageBox::Warning; break;
+    case 64: style.icon = QMessageBox::Information; break;
+    default: style.icon = QMessageBox::NoIcon; break;
     }
     const auto defaultButton = static_cast<std::size_t>((flags & defaultButtonMask) / defaultButtonStep);
     style.defaultButton = defaultButton < style.buttons.size() ? defaultButton : 0;

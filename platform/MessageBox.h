@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -19,7 +19,8 @@ struct MemoryReader {
 int readFromMemory(GifFileType* gif, GifByteType* buffer, int length)
 {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), reader->data.size() - reader->position);
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(length), reader->data.size() - reader->position);
     std::memcpy(buffer, reader->data.data() + reader->position, count);
     reader->position += count;
     return static_cast<int>(count);
@@ -33,7 +34,8 @@ std::uint32_t colourOf(const ColorMapObject* map, int index)
 
 bool isGif(std::span<const std::uint8_t> data)
 {
-    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
+    return data.size() >= 6 &&
+           (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
 std::vector<DecodedFrame> decodeWithQImage(std::span<const std::uint8_t> data)

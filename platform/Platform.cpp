@@ -115,8 +115,8 @@ extern "C" void onTerminationSignal(int)
 
 void showFatalErrorBox(const std::string& caption, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
-                    QString::fromStdString(forTerminal(text)), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(forTerminal(text)),
+                    QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

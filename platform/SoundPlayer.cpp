@@ -78,9 +78,7 @@ void reportNoDevice(const char* reason)
     std::fflush(stderr);
 }
 
-extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
-{
-}
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // The ALSA library prints its own complaints straight to standard error when a machine has no
 // sound card. The sound library loads it at run time; if it is there, its messages are turned off

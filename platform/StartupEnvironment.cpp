@@ -49,9 +49,7 @@ bool isUsable(const ScaleSetting& setting, const QByteArray& value)
     return true;
 }
 
-extern "C" void letTheWriteFail(int)
-{
-}
+extern "C" void letTheWriteFail(int) {}
 
 } // namespace
 

@@ -37,7 +37,10 @@ struct Rgb {
 
 std::string outDir;
 
-std::string outPath(const char* name) { return outDir + "/" + name; }
+std::string outPath(const char* name)
+{
+    return outDir + "/" + name;
+}
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -65,12 +68,15 @@ std::uint32_t hash32(std::uint32_t x)
 // Uniform value in [-1, 1] for an integer lattice point and a seed.
 double latticeValue(int ix, int iy, std::uint32_t seed)
 {
-    std::uint32_t h = hash32(static_cast<std::uint32_t>(ix) * 0x9e3779b1U
-                             ^ hash32(static_cast<std::uint32_t>(iy) + seed * 0x85ebca6bU));
+    std::uint32_t h = hash32(static_cast<std::uint32_t>(ix) * 0x9e3779b1U ^
+                             hash32(static_cast<std::uint32_t>(iy) + seed * 0x85ebca6bU));
     return (h & 0xffffff) / double(0xffffff) * 2.0 - 1.0;
 }
 
-double smoothstep01(double t) { return t * t * (3.0 - 2.0 * t); }
+double smoothstep01(double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
 
 // Smoothly interpolated value noise on a lattice of `cells` by `cells` cells
 // that wraps around, so a picture built from it tiles without a seam. The
@@ -94,8 +100,8 @@ double periodicNoise(double u, double v, int cells, std::uint32_t seed)
 // Writes a single-frame GIF89a whose Graphics Control Extension names
 // `transparentIndex` as the transparent colour. The palette is padded to a
 // power of two with copies of its first entry, as the format requires.
-void writeGif(const std::string& path, int width, int height, std::vector<Rgb> palette,
-              int transparentIndex, const std::vector<std::uint8_t>& pixels)
+void writeGif(const std::string& path, int width, int height, std::vector<Rgb> palette, int transparentIndex,
+              const std::vector<std::uint8_t>& pixels)
 {
     int size = 2;
     while (size < static_cast<int>(palette.size()))
@@ -205,11 +211,26 @@ struct Vec3 {
     double x, y, z;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 normalized(Vec3 a) { return a * (1.0 / std::sqrt(dot(a, a))); }
+Vec3 operator+(Vec3 a, Vec3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator*(Vec3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 normalized(Vec3 a)
+{
+    return a * (1.0 / std::sqrt(dot(a, a)));
+}
 
 // Point on the unit sphere for azimuthal-equidistant coordinates around the
 // view axis: the distance from the origin is the angle from the viewer. The
@@ -312,8 +333,8 @@ void makeBall()
                     sum += ballShade(sx, sy);
                 }
             }
-            pixels[y * size + x] = static_cast<std::uint8_t>(
-                std::clamp(static_cast<int>(std::lround(sum / (sub * sub))), 0, maxGrey));
+            pixels[y * size + x] =
+                static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(sum / (sub * sub))), 0, maxGrey));
         }
     }
     writeGif(outPath("ball.gif"), size, size, palette, white, pixels);
@@ -340,10 +361,10 @@ void makeKnock()
             // The attack rises over half a millisecond from exactly zero, which
             // keeps the first sample silent and the strike free of a hard step.
             double attack = std::min(1.0, t / 0.0005);
-            double body = 0.55 * std::exp(-t / 0.013) * std::sin(2 * kPi * 900 * t)
-                        + 0.32 * std::exp(-t / 0.009) * std::sin(2 * kPi * 1900 * t + 0.4)
-                        + 0.16 * std::exp(-t / 0.020) * std::sin(2 * kPi * 430 * t)
-                        + 0.10 * std::exp(-t / 0.005) * std::sin(2 * kPi * 3150 * t + 1.1);
+            double body = 0.55 * std::exp(-t / 0.013) * std::sin(2 * kPi * 900 * t) +
+                          0.32 * std::exp(-t / 0.009) * std::sin(2 * kPi * 1900 * t + 0.4) +
+                          0.16 * std::exp(-t / 0.020) * std::sin(2 * kPi * 430 * t) +
+                          0.10 * std::exp(-t / 0.005) * std::sin(2 * kPi * 3150 * t + 1.1);
             double click = 0.35 * std::exp(-t / 0.0012) * latticeValue(m, k, 77);
             signal[n] += strength[k] * attack * (body + click);
         }
@@ -397,13 +418,11 @@ void makeBackground()
             // the diagonal streaks a little so they do not look ruled.
             double warp = 0.05 * periodicNoise(u, v, 4, 21);
             double d = u + v + warp;
-            double streaks = 0.55 * std::sin(2 * kPi * 2 * d + 0.3)
-                           + 0.30 * std::sin(2 * kPi * 5 * d + 1.7)
-                           + 0.15 * std::sin(2 * kPi * 9 * (d + 0.3 * warp) + 0.9);
+            double streaks = 0.55 * std::sin(2 * kPi * 2 * d + 0.3) + 0.30 * std::sin(2 * kPi * 5 * d + 1.7) +
+                             0.15 * std::sin(2 * kPi * 9 * (d + 0.3 * warp) + 0.9);
             double cloud = 0.6 * periodicNoise(u, v, 6, 22) + 0.4 * periodicNoise(u, v, 12, 23);
             double t = 0.75 * streaks + 0.35 * cloud;
-            image.setPixel(x, y, qRgb(clampByte(152 + 15 * t), clampByte(202 + 12 * t),
-                                      clampByte(251 + 5 * t)));
+            image.setPixel(x, y, qRgb(clampByte(152 + 15 * t), clampByte(202 + 12 * t), clampByte(251 + 5 * t)));
         }
     }
     saveImage(image, "background.png", "png");
@@ -573,7 +592,8 @@ private:
 // size with its own scale, so lines stay sharp instead of being shrunk from a
 // large bitmap. Below 24 pixels the face drops its finer parts. The painter is
 // a QPainter for the pixel sizes and an SvgPainter for the scalable icon.
-template <typename Painter> void paintApple(Painter& p, int size)
+template<typename Painter>
+void paintApple(Painter& p, int size)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const double scale = size / 128.0;
@@ -632,8 +652,8 @@ template <typename Painter> void paintApple(Painter& p, int size)
     leafShade.setColorAt(0.0, QColor(40, 120, 40));
     leafShade.setColorAt(1.0, QColor(150, 200, 40));
     p.setBrush(leafShade);
-    p.setPen(QPen(QColor(28, 76, 24), atLeastPixels(2.5, tiny ? 0.8 : 1.0), Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
+    p.setPen(
+        QPen(QColor(28, 76, 24), atLeastPixels(2.5, tiny ? 0.8 : 1.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(leaf);
     if (!tiny) {
         QPainterPath vein;
@@ -725,38 +745,17 @@ void makeScalableIcon()
 void makeCursor()
 {
     static const char* const art[32] = {
-        "................................",
-        ".....###........................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo#.......................",
-        "....#ooo####....................",
-        "....#ooo#ooo###.................",
-        "....#ooo#ooo#ooo#...............",
-        "....#ooo#ooo#ooo###.............",
-        "....#ooo#ooo#ooo#oo#............",
-        ".##.#ooo#ooo#ooo#oo#............",
-        "#oo##ooo#ooo#ooo#oo#............",
-        "#ooo#oooooooooooooo#............",
-        "#oooo#ooooooooooooo#............",
-        ".#oooo#ooooooooooooo#...........",
-        ".#oooooooooooooooooo#...........",
-        "..#ooooooooooooooooo#...........",
-        "..#ooooooooooooooooo#...........",
-        "...#ooooooooooooooo#............",
-        "...#ooooooooooooooo#............",
-        "....#ooooooooooooo#.............",
-        "....#ooooooooooooo#.............",
-        "....###############.............",
-        "................................",
-        "................................",
-        "................................",
-        "................................",
-        "................................",
+        "................................", ".....###........................", "....#ooo#.......................",
+        "....#ooo#.......................", "....#ooo#.......................", "....#ooo#.......................",
+        "....#ooo#.......................", "....#ooo#.......................", "....#ooo#.......................",
+        "....#ooo####....................", "....#ooo#ooo###.................", "....#ooo#ooo#ooo#...............",
+        "....#ooo#ooo#ooo###.............", "....#ooo#ooo#ooo#oo#............", ".##.#ooo#ooo#ooo#oo#............",
+        "#oo##ooo#ooo#ooo#oo#............", "#ooo#oooooooooooooo#............", "#oooo#ooooooooooooo#............",
+        ".#oooo#ooooooooooooo#...........", ".#oooooooooooooooooo#...........", "..#ooooooooooooooooo#...........",
+        "..#ooooooooooooooooo#...........", "...#ooooooooooooooo#............", "...#ooooooooooooooo#............",
+        "....#ooooooooooooo#.............", "....#ooooooooooooo#.............", "....###############.............",
+        "................................", "................................", "................................",
+        "................................", "................................",
     };
     QImage image(32, 32, QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y) {

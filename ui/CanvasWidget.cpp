@@ -14,8 +14,10 @@ constexpr const WindowDescription::ControlDescription& description = *WindowDesc
 
 CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, SoundOutput& sound, EventRouter& router,
                            QWidget* parent)
-    : QWidget(parent), m_canvas(description.width, description.height, clock, keys, sound), m_router(router),
-      m_timer(clock, [this] { onTimer(); })
+    : QWidget(parent)
+    , m_canvas(description.width, description.height, clock, keys, sound)
+    , m_router(router)
+    , m_timer(clock, [this] { onTimer(); })
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
     // Every pixel of the frame is opaque: painted as such, it is copied to the screen without blending.

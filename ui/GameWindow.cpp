@@ -60,7 +60,9 @@ bool descriptionDataPresent(const DataSource& data)
 
 } // namespace
 
-GameWindow::GameWindow(Platform& platform, DataSource data) : m_platform(platform), m_data(std::move(data))
+GameWindow::GameWindow(Platform& platform, DataSource data)
+    : m_platform(platform)
+    , m_data(std::move(data))
 {
     if (!descriptionDataPresent(m_data))
         fatalRuntimeError(FatalMessage::unreadableWindowData);

@@ -6,6 +6,7 @@
 #include "SpriteTemplate.h"
 
 #include <QRect>
+
 #include <map>
 #include <memory>
 #include <span>

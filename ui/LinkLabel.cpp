@@ -5,7 +5,10 @@
 #include <QPointer>
 
 LinkLabel::LinkLabel(QString text, QString address, Opener opener, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_address(std::move(address)), m_opener(std::move(opener))
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_address(std::move(address))
+    , m_opener(std::move(opener))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
 #include <functional>
 
 // A line of text that opens a web address when the left mouse button is pressed anywhere on its box.

@@ -1,9 +1,11 @@
 #include "UnclippedLabel.h"
 
 #include <QEvent>
+
 #include <algorithm>
 
-UnclippedLabel::UnclippedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+UnclippedLabel::UnclippedLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
 {
     setWordWrap(false);
     setTextFormat(Qt::PlainText);

@@ -40,7 +40,9 @@ std::vector<SpriteTemplate> fuzzTemplates()
 
 class FuzzRun {
 public:
-    explicit FuzzRun(std::uint32_t seed) : m_random(seed), m_templates(fuzzTemplates())
+    explicit FuzzRun(std::uint32_t seed)
+        : m_random(seed)
+        , m_templates(fuzzTemplates())
     {
         m_test.listener.onEvent = [this](const CanvasEvent& event) { onEvent(event); };
         m_test.listener.allowMove = [this](const CanvasEvent&) { return m_depth > 0 || pick(20) != 0; };
@@ -96,12 +98,8 @@ private:
         case 0:
         case 1:
         case 11:
-        case 12:
-            create();
-            break;
-        case 2:
-            canvas.destroySprite(someId());
-            break;
+        case 12: create(); break;
+        case 2: canvas.destroySprite(someId()); break;
         case 3:
             if (pick(10) == 0)
                 canvas.destroyAllSprites();
@@ -114,19 +112,11 @@ private:
             canvas.moveSpriteTo(someId(), left, top, pick(3) != 0 ? CollisionDetection::On : CollisionDetection::Off);
             break;
         }
-        case 5:
-            canvas.setSpriteHeading(someId(), between(-720, 720));
-            break;
+        case 5: canvas.setSpriteHeading(someId(), between(-720, 720)); break;
         case 6:
-        case 7:
-            startMotion(someId());
-            break;
-        case 8:
-            canvas.stopAutoForward(someId());
-            break;
-        case 13:
-            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On);
-            break;
+        case 7: startMotion(someId()); break;
+        case 8: canvas.stopAutoForward(someId()); break;
+        case 13: canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On); break;
         case 9: {
             const std::array keys{0, VirtualKey::up, VirtualKey::down, VirtualKey::left, VirtualKey::right};
             const auto key = [&] { return keys[static_cast<std::size_t>(pick(keys.size()))]; };
@@ -153,9 +143,7 @@ private:
                 m_test.keys.press(key);
             break;
         }
-        default:
-            tickAfter(pick(10) == 0 ? between(100, 400) : between(0, 20));
-            break;
+        default: tickAfter(pick(10) == 0 ? between(100, 400) : between(0, 20)); break;
         }
     }
 
@@ -182,16 +170,10 @@ private:
         ++m_depth;
         switch (pick(40)) {
         case 0:
-        case 1:
-            canvas.destroySprite(event.sprite);
-            break;
-        case 2:
-            canvas.destroySprite(someId());
-            break;
+        case 1: canvas.destroySprite(event.sprite); break;
+        case 2: canvas.destroySprite(someId()); break;
         case 3:
-        case 4:
-            create();
-            break;
+        case 4: create(); break;
         case 5:
             // As the game does at game over, from inside an edge or collision event.
             if (event.kind == EventKind::BoundaryCollision || event.kind == EventKind::SpriteCollision) {
@@ -199,17 +181,12 @@ private:
                 create();
             }
             break;
-        case 6:
-            startMotion(event.sprite);
-            break;
-        case 7:
-            canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On);
-            break;
+        case 6: startMotion(event.sprite); break;
+        case 7: canvas.moveSpriteTo(someId(), between(-10, 70), between(-10, 50), CollisionDetection::On); break;
         case 8:
             tickAfter(between(0, 50)); // arrives while this tick waits: skipped
             break;
-        default:
-            break;
+        default: break;
         }
         --m_depth;
     }

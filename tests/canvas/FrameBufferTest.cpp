@@ -12,8 +12,8 @@
 
 namespace {
 
-const Palette colours{{'r', 0xffff0000u}, {'g', 0xff00ff00u}, {'b', 0xff0000ffu}, {'y', 0xffffff00u},
-                      {'w', 0xffffffffu}, {'k', 0xff000000u}};
+const Palette colours{{'r', 0xffff0000u}, {'g', 0xff00ff00u}, {'b', 0xff0000ffu},
+                      {'y', 0xffffff00u}, {'w', 0xffffffffu}, {'k', 0xff000000u}};
 
 // The frame as rows of palette characters, as rowsOf reads a picture.
 std::vector<std::string> frameRows(const FrameBuffer& frame)
@@ -70,12 +70,12 @@ TEST(Painting, drawsVisibleSpritesInListOrderThroughTheirTransparentPixels)
     (void)test.canvas.compose();
 
     EXPECT_EQ(frameRows(test.canvas.frameBuffer()), rows({
-                                                         "kkkkkk",
-                                                         "krrrkk",
-                                                         "krrbkk",
-                                                         "krbbbk",
-                                                         "kkkbkk",
-                                                     }));
+                                                        "kkkkkk",
+                                                        "krrrkk",
+                                                        "krrbkk",
+                                                        "krbbbk",
+                                                        "kkkbkk",
+                                                    }));
 }
 
 TEST(Painting, blendsASpritesAlphaAndHalfTransparentPixelsOverWhatLiesBelow)

@@ -118,11 +118,8 @@ TEST(PictureTransforms, quarterTurnsAreClockwiseAndExact)
         std::vector<std::string> expected;
     };
     const std::array cases{
-        Case{90, rows({"yr", ".g", ".b"})},
-        Case{180, rows({"..y", "bgr"})},
-        Case{270, rows({"b.", "g.", "ry"})},
-        Case{-90, rows({"b.", "g.", "ry"})},
-        Case{360, rows({"rgb", "y.."})},
+        Case{90, rows({"yr", ".g", ".b"})},  Case{180, rows({"..y", "bgr"})}, Case{270, rows({"b.", "g.", "ry"})},
+        Case{-90, rows({"b.", "g.", "ry"})}, Case{360, rows({"rgb", "y.."})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowsOf(rotated(source, c.heading), colours), c.expected) << c.heading;
@@ -163,14 +160,23 @@ TEST(PictureTransforms, trendAndBrightnessChangeEveryChannelAndLeaveTransparency
         std::uint32_t expected;
     };
     const std::array cases{
-        Case{"half way to white", [](const Picture& p) { return trended(p, {255, 255, 255}, 50); },
+        Case{"half way to white",
+             [](const Picture& p) {
+                 return trended(p, {255, 255, 255}, 50);
+             },
              straightColour(100, 0, 200), straightColour(177, 127, 227)},
-        Case{"all the way to green", [](const Picture& p) { return trended(p, {0, 255, 0}, 100); },
+        Case{"all the way to green",
+             [](const Picture& p) {
+                 return trended(p, {0, 255, 0}, 100);
+             },
              straightColour(100, 0, 200), straightColour(0, 255, 0)},
-        Case{"a tenth toward black", [](const Picture& p) { return trended(p, {0, 0, 0}, 10); },
+        Case{"a tenth toward black",
+             [](const Picture& p) {
+                 return trended(p, {0, 0, 0}, 10);
+             },
              straightColour(100, 0, 200), straightColour(90, 0, 180)},
-        Case{"half again as bright", [](const Picture& p) { return brightened(p, 50); },
-             straightColour(100, 200, 0), straightColour(150, 255, 0)},
+        Case{"half again as bright", [](const Picture& p) { return brightened(p, 50); }, straightColour(100, 200, 0),
+             straightColour(150, 255, 0)},
         Case{"half as bright", [](const Picture& p) { return brightened(p, -50); }, straightColour(100, 200, 0),
              straightColour(50, 100, 0)},
         Case{"black", [](const Picture& p) { return brightened(p, -100); }, straightColour(100, 200, 7),

@@ -30,11 +30,11 @@ TEST(RandomInt, boundRules)
     };
     // Raw first draw is 41.
     constexpr std::array cases{
-        Case{5, 5, 5, 1},                          // equal bounds: no draw
-        Case{10, 1, 1 + 41 % 10, 2745024},         // swapped
-        Case{-3, 2, 0 + 41 % 3, 2745024},          // negative low counts as 0
-        Case{-7, -2, 0, 1},                        // both negative: 0 and 0, no draw
-        Case{0, 2147483647, 41, 2745024},          // the span is capped, the draw unchanged
+        Case{5, 5, 5, 1},                  // equal bounds: no draw
+        Case{10, 1, 1 + 41 % 10, 2745024}, // swapped
+        Case{-3, 2, 0 + 41 % 3, 2745024},  // negative low counts as 0
+        Case{-7, -2, 0, 1},                // both negative: 0 and 0, no draw
+        Case{0, 2147483647, 41, 2745024},  // the span is capped, the draw unchanged
     };
     for (const Case& c : cases) {
         RandomGenerator generator;

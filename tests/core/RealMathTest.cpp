@@ -12,9 +12,10 @@ TEST(RealRemainder, keepsTheSignOfTheDividendAndTruncatesTheQuotientExactly)
         double dividend, divisor, expected;
     };
     constexpr std::array cases{
-        Case{-28, 360, -28}, Case{400, 360, 40},  Case{-400, 360, -40}, Case{720, 360, 0},
-        Case{-335, 360, -335}, Case{25, 360, 25}, Case{7.5, 2, 1.5},    Case{-7.5, -2, -1.5},
-        Case{1e17, 360, 280}, // a quotient far beyond what a double holds exactly
+        Case{-28, 360, -28}, Case{400, 360, 40}, Case{-400, 360, -40}, Case{720, 360, 0},    Case{-335, 360, -335},
+        Case{25, 360, 25},   Case{7.5, 2, 1.5},  Case{-7.5, -2, -1.5}, Case{1e17, 360, 280}, // a quotient far beyond
+                                                                                             // what a double holds
+                                                                                             // exactly
     };
     for (const Case& c : cases)
         EXPECT_EQ(realRemainder(c.dividend, c.divisor), c.expected) << c.dividend << " rem " << c.divisor;
@@ -32,7 +33,12 @@ TEST(TruncateToInt, truncatesTowardZeroWhateverTheRoundingMode)
         int expected;
     };
     constexpr std::array cases{
-        Case{2.9, 2},      Case{-0.5, 0}, Case{-1.5, -1}, Case{-28.0, -28}, Case{308.5, 308}, Case{331.999, 331},
+        Case{2.9, 2},
+        Case{-0.5, 0},
+        Case{-1.5, -1},
+        Case{-28.0, -28},
+        Case{308.5, 308},
+        Case{331.999, 331},
         Case{4294967296.0 + 5, 5}, // the low 32 bits of the 64-bit integer
         Case{std::numeric_limits<double>::quiet_NaN(), 0},
     };

@@ -43,7 +43,8 @@ int unusedDisplayNumber()
 } // namespace
 
 FakeDisplay::FakeDisplay(Answer answer)
-    : m_number(unusedDisplayNumber()), m_path(socketPath(m_number))
+    : m_number(unusedDisplayNumber())
+    , m_path(socketPath(m_number))
 {
     std::filesystem::create_directories(socketFolder);
     m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

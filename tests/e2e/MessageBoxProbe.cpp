@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+
 #include <cstdio>
 #include <cstdlib>
 

@@ -46,7 +46,9 @@ std::optional<bool> motifHintsOfferMaximize(XHarness& harness, Window window)
 }
 
 PropertyWatch::PropertyWatch(XHarness& harness, Window window, const char* property)
-    : m_harness(harness), m_window(window), m_property(XInternAtom(harness.display(), property, False))
+    : m_harness(harness)
+    , m_window(window)
+    , m_property(XInternAtom(harness.display(), property, False))
 {
     XErrorTrap trap(harness.display());
     XWindowAttributes attributes{};

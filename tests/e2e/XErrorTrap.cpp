@@ -14,7 +14,8 @@ int recordError(Display*, XErrorEvent* event)
 
 } // namespace
 
-XErrorTrap::XErrorTrap(Display* display) : m_display(display)
+XErrorTrap::XErrorTrap(Display* display)
+    : m_display(display)
 {
     XSync(m_display, False);
     g_trappedError = 0;

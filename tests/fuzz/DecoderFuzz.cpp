@@ -48,15 +48,14 @@ void mutate(std::vector<std::uint8_t>& data, std::mt19937& random)
             data[pick(data.size())] = static_cast<std::uint8_t>(random());
         break;
     case 2:
-        data.insert(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size() + 1)), static_cast<std::uint8_t>(random()));
+        data.insert(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size() + 1)),
+                    static_cast<std::uint8_t>(random()));
         break;
     case 3:
         if (!data.empty())
             data.erase(data.begin() + static_cast<std::ptrdiff_t>(pick(data.size())));
         break;
-    default:
-        data.resize(pick(data.size() + 1));
-        break;
+    default: data.resize(pick(data.size() + 1)); break;
     }
 }
 

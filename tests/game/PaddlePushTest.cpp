@@ -34,9 +34,9 @@ std::vector<Push> pushes()
     for (const Side& side : sides) {
         for (const int top : {452, 462, 470}) {
             for (const int heading : {155, 180, 205}) {
-                result.push_back({std::string(side.name) + "_top" + std::to_string(top) + "_heading" +
-                                      std::to_string(heading),
-                                  side.paddleLeft, side.ballLeft, top, heading, side.key});
+                result.push_back(
+                    {std::string(side.name) + "_top" + std::to_string(top) + "_heading" + std::to_string(heading),
+                     side.paddleLeft, side.ballLeft, top, heading, side.key});
             }
         }
     }
@@ -51,7 +51,8 @@ protected:
     {
         const int ballTop = canvas().spriteTop(ball());
         const int paddleTop = canvas().spriteTop(paddle());
-        if (ballTop + canvas().spriteHeight(ball()) <= paddleTop || ballTop >= paddleTop + canvas().spriteHeight(paddle()))
+        if (ballTop + canvas().spriteHeight(ball()) <= paddleTop ||
+            ballTop >= paddleTop + canvas().spriteHeight(paddle()))
             return 0;
         const int ballMiddle = 2 * canvas().spriteLeft(ball()) + canvas().spriteWidth(ball());
         const int paddleMiddle = 2 * canvas().spriteLeft(paddle()) + canvas().spriteWidth(paddle());

@@ -23,8 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
         if (frame.width <= 0 || frame.height <= 0 || frame.width > 8192 || frame.height > 8192)
             return ::testing::AssertionFailure() << "frame of " << frame.width << " x " << frame.height;
         if (frame.argb.size() != static_cast<std::size_t>(frame.width) * frame.height)
-            return ::testing::AssertionFailure() << frame.argb.size() << " pixels in " << frame.width << " x "
-                                                 << frame.height;
+            return ::testing::AssertionFailure()
+                   << frame.argb.size() << " pixels in " << frame.width << " x " << frame.height;
         if (frame.width != frames.front().width || frame.height != frames.front().height)
             return ::testing::AssertionFailure() << "frames of different sizes";
     }
@@ -34,7 +34,9 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes sampleGif()
 {
     // Two frames: transparency, a delay, a local colour map, interlacing and disposal all appear.
-    return writeGif({6, 4, {0xffffff, 0xff0000, 0x00ff00, 0x0000ff},
+    return writeGif({6,
+                     4,
+                     {0xffffff, 0xff0000, 0x00ff00, 0x0000ff},
                      {{.width = 6,
                        .height = 4,
                        .indices = {0, 1, 2, 3, 0, 1, 1, 2, 3, 0, 1, 2, 2, 3, 0, 1, 2, 3, 3, 0, 1, 2, 3, 0},

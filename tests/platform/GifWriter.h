@@ -11,7 +11,7 @@ struct GifFrame {
     int top = 0;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices; // Row by row, width * height palette indices.
+    std::vector<std::uint8_t> indices;       // Row by row, width * height palette indices.
     std::vector<std::uint32_t> localColours; // Empty: the frame uses the global colour map.
     int transparentIndex = -1;
     int delayCentiseconds = 0;

@@ -1,6 +1,6 @@
+#include "PictureDecoder.h"
 #include "EmbeddedData.h"
 #include "GifWriter.h"
-#include "PictureDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,11 @@ TEST(GifDecoder, treatsEveryPaletteEntryOfTheTransparentColourAsTransparentAndKe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto gif = writeGif({4, 1, {white, red, white, blue},
-                                   {{.width = 4, .height = 1, .indices = {0, 1, 2, 3}, .transparentIndex = c.transparentIndex}}});
+        const auto gif =
+            writeGif({4,
+                      1,
+                      {white, red, white, blue},
+                      {{.width = 4, .height = 1, .indices = {0, 1, 2, 3}, .transparentIndex = c.transparentIndex}}});
         const std::vector<DecodedFrame> frames = decodeGif(gif);
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].width, 4);
@@ -84,7 +87,9 @@ TEST(GifDecoder, preparesTheScreenForTheNextFrameAsTheDisposalModeSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto gif = writeGif({4, 1, {red, green, blue, white},
+        const auto gif = writeGif({4,
+                                   1,
+                                   {red, green, blue, white},
                                    {{.width = 4, .height = 1, .indices = {0, 0, 0, 0}, .disposal = 1},
                                     {.left = 1, .width = 2, .height = 1, .indices = {1, 1}, .disposal = c.disposal},
                                     {.left = 3, .width = 1, .height = 1, .indices = {2}, .disposal = 1}}});
@@ -97,7 +102,9 @@ TEST(GifDecoder, preparesTheScreenForTheNextFrameAsTheDisposalModeSays)
 
 TEST(GifDecoder, leavesPixelsUnderTransparentPixelsOfALaterFrameAsTheyWere)
 {
-    const auto gif = writeGif({3, 1, {red, green, white},
+    const auto gif = writeGif({3,
+                               1,
+                               {red, green, white},
                                {{.width = 3, .height = 1, .indices = {0, 0, 0}, .transparentIndex = 2},
                                 {.width = 3, .height = 1, .indices = {1, 2, 1}, .transparentIndex = 2}}});
     const std::vector<DecodedFrame> frames = decodeGif(gif);
@@ -126,7 +133,9 @@ TEST(GifDecoder, putsTheRowsOfAnInterlacedPictureInTheirPlaces)
 
 TEST(GifDecoder, usesAFramesLocalColourMapAndItsTransparentEntry)
 {
-    const auto gif = writeGif({3, 1, {red, green},
+    const auto gif = writeGif({3,
+                               1,
+                               {red, green},
                                {{.width = 3, .height = 1, .indices = {0, 1, 0}},
                                 {.width = 3,
                                  .height = 1,
@@ -142,15 +151,17 @@ TEST(GifDecoder, usesAFramesLocalColourMapAndItsTransparentEntry)
 TEST(GifDecoder, clipsAFrameThatReachesPastTheScreen)
 {
     // The second frame hangs over the right and bottom edges; the third lies wholly outside.
-    const auto gif = writeGif({3, 3, {black, red},
-                               {{.width = 3, .height = 3, .indices = std::vector<std::uint8_t>(9, 0)},
-                                {.left = 2, .top = 1, .width = 3, .height = 3, .indices = std::vector<std::uint8_t>(9, 1)},
-                                {.left = 5, .top = 5, .width = 2, .height = 2, .indices = std::vector<std::uint8_t>(4, 1)}}});
+    const auto gif =
+        writeGif({3,
+                  3,
+                  {black, red},
+                  {{.width = 3, .height = 3, .indices = std::vector<std::uint8_t>(9, 0)},
+                   {.left = 2, .top = 1, .width = 3, .height = 3, .indices = std::vector<std::uint8_t>(9, 1)},
+                   {.left = 5, .top = 5, .width = 2, .height = 2, .indices = std::vector<std::uint8_t>(4, 1)}}});
     const std::vector<DecodedFrame> frames = decodeGif(gif);
     ASSERT_EQ(frames.size(), 3u);
-    const std::vector<std::uint32_t> expected{opaque(black), opaque(black), opaque(black),
-                                              opaque(black), opaque(black), opaque(red),
-                                              opaque(black), opaque(black), opaque(red)};
+    const std::vector<std::uint32_t> expected{opaque(black), opaque(black), opaque(black), opaque(black), opaque(black),
+                                              opaque(red),   opaque(black), opaque(black), opaque(red)};
     for (const DecodedFrame& frame : frames) {
         EXPECT_EQ(frame.width, 3);
         EXPECT_EQ(frame.height, 3);

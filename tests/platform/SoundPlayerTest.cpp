@@ -1,5 +1,5 @@
-#include "EmbeddedData.h"
 #include "SoundPlayer.h"
+#include "EmbeddedData.h"
 
 #include <SDL_mixer.h>
 
@@ -199,8 +199,9 @@ TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     };
     // A format chunk for 0x55 (compressed) audio, which the mixer does not decode.
-    const std::string unknownEncoding = std::string("fmt \x10\0\0\0\x55\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 24) +
-                                        std::string("data\x40\0\0\0", 8) + std::string(64, '\x11');
+    const std::string unknownEncoding =
+        std::string("fmt \x10\0\0\0\x55\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 24) +
+        std::string("data\x40\0\0\0", 8) + std::string(64, '\x11');
     const std::span<const std::uint8_t> wave = knock();
     std::vector<std::uint8_t> notWave(wave.begin(), wave.end());
     notWave[8] = 'X';

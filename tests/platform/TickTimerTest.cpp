@@ -1,5 +1,5 @@
-#include "DesktopClock.h"
 #include "TickTimer.h"
+#include "DesktopClock.h"
 
 #include <QEventLoop>
 #include <QTimer>

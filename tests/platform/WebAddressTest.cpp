@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <array>
 #include <gtest/gtest.h>
 #include <optional>
@@ -14,7 +15,11 @@ namespace {
 // writes down the address it was given and ends as it is told.
 class FakeCommands {
 public:
-    FakeCommands() : m_path(qgetenv("PATH")) { qputenv("PATH", m_folder.path().toUtf8()); }
+    FakeCommands()
+        : m_path(qgetenv("PATH"))
+    {
+        qputenv("PATH", m_folder.path().toUtf8());
+    }
     ~FakeCommands() { qputenv("PATH", m_path); }
 
     void add(const QString& name, const QString& ending)

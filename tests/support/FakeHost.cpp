@@ -5,8 +5,10 @@
 
 FakeHost::FakeHost()
     : field(WindowDescription::designedPlace(Control::Canvas).width,
-            WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound),
-      m_paddle(paddleTemplate()), m_block(blockTemplate()), m_ball(ballTemplate())
+            WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound)
+    , m_paddle(paddleTemplate())
+    , m_block(blockTemplate())
+    , m_ball(ballTemplate())
 {
     field.setListener(&events);
 }
@@ -51,12 +53,9 @@ int FakeHost::showMessageBox(std::string_view text, int flags, std::string_view 
 const SpriteTemplate& FakeHost::spriteTemplate(Control control) const
 {
     switch (control) {
-    case Control::PaddleTemplate:
-        return m_paddle;
-    case Control::BlockTemplate:
-        return m_block;
-    default:
-        return m_ball;
+    case Control::PaddleTemplate: return m_paddle;
+    case Control::BlockTemplate: return m_block;
+    default: return m_ball;
     }
 }
 

@@ -10,18 +10,15 @@ std::ostream& operator<<(std::ostream& out, const CanvasEvent& event)
         return out << "PositionChanging(" << event.sprite << ", " << event.first << ", " << event.second << ")";
     case EventKind::PositionChanged:
         return out << "PositionChanged(" << event.sprite << ", " << event.first << ", " << event.second << ")";
-    case EventKind::OutOfBounds:
-        return out << "OutOfBounds(" << event.sprite << ")";
+    case EventKind::OutOfBounds: return out << "OutOfBounds(" << event.sprite << ")";
     case EventKind::BoundaryCollision:
         return out << "BoundaryCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
                    << event.third << ")";
     case EventKind::SpriteCollision:
         return out << "SpriteCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
                    << event.third << ")";
-    case EventKind::SpriteDestroying:
-        return out << "SpriteDestroying(" << event.sprite << ")";
-    case EventKind::AutoForwardStopped:
-        return out << "AutoForwardStopped(" << event.sprite << ")";
+    case EventKind::SpriteDestroying: return out << "SpriteDestroying(" << event.sprite << ")";
+    case EventKind::AutoForwardStopped: return out << "AutoForwardStopped(" << event.sprite << ")";
     }
     return out << "?";
 }

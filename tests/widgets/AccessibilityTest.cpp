@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
+
 #include <array>
 
 using Accessibility = LoadedWindow;

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include <QTest>
+
 #include <array>
 
 namespace {

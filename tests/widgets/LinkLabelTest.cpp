@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 
 #include <QTest>
+
 #include <array>
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
