@@ -6,7 +6,7 @@
 void QtHost::initPlatform()
 {
     m_platform.start();
-    m_window = std::make_unique<GameWindow>(m_platform, m_data);
+    m_window = std::make_unique<WindowLoader>(m_platform, m_data);
     m_platform.setOnTerminationRequest([this] { m_window->close(); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GameWindow.h"
 #include "Host.h"
 #include "Platform.h"
+#include "WindowLoader.h"
 
 #include <memory>
 
@@ -29,10 +29,10 @@ public:
     SpriteCanvas& canvas() override { return m_window->canvas(); }
     const SpriteTemplate& spriteTemplate(Control control) const override;
 
-    GameWindow& window() { return *m_window; }
+    WindowLoader& window() { return *m_window; }
 
 private:
     Platform& m_platform;
     DataSource m_data;
-    std::unique_ptr<GameWindow> m_window;
+    std::unique_ptr<WindowLoader> m_window;
 };

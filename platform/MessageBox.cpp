@@ -1,5 +1,8 @@
 #include "MessageBox.h"
 
+#include "Codes.h"
+#include "QtText.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,16 +14,10 @@
 
 namespace {
 
-constexpr int buttonsMask = 0xf;
-constexpr int iconMask = 0xf0;
-constexpr int defaultButtonMask = 0xf00;
-constexpr int defaultButtonStep = 256; // 256 makes the second button the default, 512 the third.
-constexpr int systemModalBit = 4096;
-
-QString fromView(std::string_view text)
+// Boxes show line feeds; the game's texts break lines with CR LF.
+QString boxText(std::string_view text)
 {
-    // Boxes show line feeds; the game's texts break lines with CR LF.
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("\r\n"), "\n");
+    return toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString label(QMessageBox::StandardButton button)
@@ -73,49 +70,53 @@ MessageBoxStyle messageBoxStyle(int flags)
 {
     using B = QMessageBox::StandardButton;
     MessageBoxStyle style;
-    switch (flags & buttonsMask) {
-    case 1: style.buttons = {B::Ok, B::Cancel}; break;
-    case 2: style.buttons = {B::Abort, B::Retry, B::Ignore}; break;
-    case 3: style.buttons = {B::Yes, B::No, B::Cancel}; break;
-    case 4: style.buttons = {B::Yes, B::No}; break;
-    case 5: style.buttons = {B::Retry, B::Cancel}; break;
+    switch (flags & MessageBoxFlags::buttonsMask) {
+    case MessageBoxFlags::okCancel: style.buttons = {B::Ok, B::Cancel}; break;
+    case MessageBoxFlags::abortRetryIgnore: style.buttons = {B::Abort, B::Retry, B::Ignore}; break;
+    case MessageBoxFlags::yesNoCancel: style.buttons = {B::Yes, B::No, B::Cancel}; break;
+    case MessageBoxFlags::yesNo: style.buttons = {B::Yes, B::No}; break;
+    case MessageBoxFlags::retryCancel: style.buttons = {B::Retry, B::Cancel}; break;
     default: style.buttons = {B::Ok}; break;
     }
-    switch (flags & iconMask) {
-    case 16: style.icon = QMessageBox::Critical; break;
-    case 32: style.icon = QMessageBox::Question; break;
-    case 48: style.icon = QMessageBox::Warning; break;
-    case 64: style.icon = QMessageBox::Information; break;
+    switch (flags & MessageBoxFlags::iconMask) {
+    case MessageBoxFlags::iconError: style.icon = QMessageBox::Critical; break;
+    case MessageBoxFlags::iconQuestion: style.icon = QMessageBox::Question; break;
+    case MessageBoxFlags::iconWarning: style.icon = QMessageBox::Warning; break;
+    case MessageBoxFlags::iconInformation: style.icon = QMessageBox::Information; break;
     default: style.icon = QMessageBox::NoIcon; break;
     }
-    const auto defaultButton = static_cast<std::size_t>((flags & defaultButtonMask) / defaultButtonStep);
+    // 256 makes the second button the default, 512 the third; a button the box lacks, the first.
+    const auto defaultButton =
+        static_cast<std::size_t>((flags & MessageBoxFlags::defaultButtonMask) / MessageBoxFlags::defaultButton2);
     style.defaultButton = defaultButton < style.buttons.size() ? defaultButton : 0;
     if (std::ranges::find(style.buttons, B::Cancel) != style.buttons.end())
         style.escapeButton = B::Cancel;
     else if (style.buttons == std::vector{B::Ok})
         style.escapeButton = B::Ok;
-    style.systemModal = flags & systemModalBit;
+    style.systemModal = flags & MessageBoxFlags::systemModal;
     return style;
 }
 
 int buttonCode(QMessageBox::StandardButton button)
 {
     using B = QMessageBox::StandardButton;
-    constexpr std::array codes{std::pair{B::Ok, 0},    std::pair{B::Cancel, 1}, std::pair{B::Abort, 2},
-                               std::pair{B::Retry, 3}, std::pair{B::Ignore, 4}, std::pair{B::Yes, 5},
-                               std::pair{B::No, 6}};
+    constexpr std::array codes{
+        std::pair{B::Ok, MessageBoxButton::ok},         std::pair{B::Cancel, MessageBoxButton::cancel},
+        std::pair{B::Abort, MessageBoxButton::abort},   std::pair{B::Retry, MessageBoxButton::retry},
+        std::pair{B::Ignore, MessageBoxButton::ignore}, std::pair{B::Yes, MessageBoxButton::yes},
+        std::pair{B::No, MessageBoxButton::no}};
     for (const auto& [standard, code] : codes) {
         if (standard == button)
             return code;
     }
-    return 0;
+    return MessageBoxButton::ok;
 }
 
 void setUpMessageBox(QMessageBox& box, std::string_view text, int flags, std::string_view title)
 {
     const MessageBoxStyle style = messageBoxStyle(flags);
-    box.setWindowTitle(fromView(title));
-    box.setText(fromView(text));
+    box.setWindowTitle(boxText(title));
+    box.setText(boxText(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(style.icon);
     if (auto* iconLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))

@@ -58,6 +58,7 @@ inline constexpr int iconInformation = 64;
 inline constexpr int iconMask = 0xf0;
 inline constexpr int defaultButton2 = 256;
 inline constexpr int defaultButton3 = 512;
+inline constexpr int defaultButtonMask = 0xf00;
 inline constexpr int systemModal = 4096;
 inline constexpr int taskModal = 8192;
 } // namespace MessageBoxFlags

@@ -1,5 +1,5 @@
-#include "Desktop.h"
 #include "SpriteTemplate.h"
+#include "TextRendering.h"
 
 #include <array>
 #include <gtest/gtest.h>

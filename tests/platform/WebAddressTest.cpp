@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

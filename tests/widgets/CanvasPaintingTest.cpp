@@ -28,7 +28,7 @@ QRgb pixelOf(const DecodedFrame& frame, int x, int y)
 // The window with a paddle and a ball on the canvas, made while the window is created.
 class CanvasPainting : public LoadedWindow {
 protected:
-    void whenCreated(GameWindow& game) override
+    void whenCreated(WindowLoader& game) override
     {
         m_paddle = game.canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate), paddleAt.x(), paddleAt.y());
         m_ball = game.canvas().createSprite(game.spriteTemplate(Control::BallTemplate), ballAt.x(), ballAt.y());

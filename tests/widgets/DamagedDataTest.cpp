@@ -47,7 +47,7 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         Game game(host);
         host.initPlatform();
         host.loadWindow(game.handlers());
-        GameWindow& window = host.window();
+        WindowLoader& window = host.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
         if (damaged.spriteTemplate) {
@@ -73,7 +73,7 @@ TEST(DamagedData, aBackgroundTileThatDoesNotDecodeLeavesThePlayFieldInTheCanvasC
     Game game(host);
     host.initPlatform();
     host.loadWindow(game.handlers());
-    GameWindow& window = host.window();
+    WindowLoader& window = host.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
     const QImage shown = window.canvasWidget()->grab().toImage();

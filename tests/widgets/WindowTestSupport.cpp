@@ -66,7 +66,7 @@ void LoadedWindow::SetUp()
         NamedHandler{"onSpriteCollision", [](EventArguments) {}},
         NamedHandler{"onBoundaryCollision", [](EventArguments) {}},
     };
-    m_game = std::make_unique<GameWindow>(testPlatform());
+    m_game = std::make_unique<WindowLoader>(testPlatform());
     m_game->load(handlers);
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_game->window()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_game->window()));

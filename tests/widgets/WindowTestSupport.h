@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameWindow.h"
+#include "WindowLoader.h"
 
 #include <QMessageBox>
 #include <QStringList>
@@ -32,9 +32,9 @@ class LoadedWindow : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    virtual void whenCreated(GameWindow&) {}
+    virtual void whenCreated(WindowLoader&) {}
 
-    GameWindow& game() { return *m_game; }
+    WindowLoader& game() { return *m_game; }
     QWidget* canvasWidget() const;
     QWindow* windowHandle() const;
 
@@ -43,7 +43,7 @@ protected:
     std::vector<int> charInputs;
 
 private:
-    std::unique_ptr<GameWindow> m_game;
+    std::unique_ptr<WindowLoader> m_game;
 };
 
 // Dismisses the next message box that opens, from inside its nested loop, with the given action.

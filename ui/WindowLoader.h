@@ -22,13 +22,14 @@ class QWidget;
 class SpriteCanvas;
 class UnclippedLabel;
 
-// The main window built from its description: the window, its six controls, the three sprite
-// templates with their pictures and sounds, and the routing of events to the game.
-class GameWindow {
+// Loads the main window from its description and holds what it built: the window (a MainWindow),
+// its six controls, the three sprite templates with their pictures and sounds, and the routing of
+// events to the game.
+class WindowLoader {
 public:
     // Reads the window description into memory; data that it names and that is missing is fatal.
-    explicit GameWindow(Platform& platform, DataSource data = findEmbeddedData);
-    ~GameWindow();
+    explicit WindowLoader(Platform& platform, DataSource data = findEmbeddedData);
+    ~WindowLoader();
 
     // Creates the window and its controls with event delivery held, binds the game's routines,
     // raises Created and then shows the window, active and with the canvas focused.

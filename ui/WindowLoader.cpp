@@ -1,8 +1,7 @@
-#include "GameWindow.h"
+#include "WindowLoader.h"
 
 #include "Accessibility.h"
 #include "CanvasWidget.h"
-#include "Desktop.h"
 #include "DestroyedWindowWatch.h"
 #include "EmbeddedData.h"
 #include "FatalError.h"
@@ -11,7 +10,9 @@
 #include "PictureDecoder.h"
 #include "Platform.h"
 #include "QtText.h"
+#include "TextRendering.h"
 #include "UnclippedLabel.h"
+#include "WebAddress.h"
 #include "WindowDescription.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ bool descriptionDataPresent(const DataSource& data)
 
 } // namespace
 
-GameWindow::GameWindow(Platform& platform, DataSource data)
+WindowLoader::WindowLoader(Platform& platform, DataSource data)
     : m_platform(platform)
     , m_data(std::move(data))
 {
@@ -73,12 +74,12 @@ GameWindow::GameWindow(Platform& platform, DataSource data)
     });
 }
 
-GameWindow::~GameWindow()
+WindowLoader::~WindowLoader()
 {
     setFatalErrorReporter(showFatalErrorBox);
 }
 
-void GameWindow::load(std::span<const NamedHandler> handlers)
+void WindowLoader::load(std::span<const NamedHandler> handlers)
 {
     m_router.hold();
     if (!m_router.bind(handlers))
@@ -98,7 +99,7 @@ void GameWindow::load(std::span<const NamedHandler> handlers)
     m_canvas->setOnFirstKey([this] { m_platform.sound().openDevice(); });
 }
 
-void GameWindow::dressWindow()
+void WindowLoader::dressWindow()
 {
     QIcon icon;
     for (int size : iconSizes)
@@ -108,12 +109,12 @@ void GameWindow::dressWindow()
     m_link->setCursor(QCursor(pixmapOf(dataOf(handCursor)), handCursorHotX, handCursorHotY));
 }
 
-bool GameWindow::isOpen() const
+bool WindowLoader::isOpen() const
 {
     return m_window && !m_window->isClosed();
 }
 
-void GameWindow::close()
+void WindowLoader::close()
 {
     if (m_window)
         m_window->close();
@@ -122,7 +123,7 @@ void GameWindow::close()
     QApplication::closeAllWindows();
 }
 
-void GameWindow::createControls()
+void WindowLoader::createControls()
 {
     installAccessibleRoles();
     m_window = std::make_unique<MainWindow>();
@@ -189,7 +190,7 @@ void GameWindow::createControls()
     }
 }
 
-void GameWindow::prepareTemplates()
+void WindowLoader::prepareTemplates()
 {
     SoundPlayer& sound = m_platform.sound();
     const auto soundOf = [&](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(dataOf(path)); };
@@ -209,12 +210,12 @@ void GameWindow::prepareTemplates()
     }
 }
 
-std::span<const std::uint8_t> GameWindow::dataOf(std::string_view path) const
+std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
 {
     return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
 
-QRect GameWindow::controlRect(Control control) const
+QRect WindowLoader::controlRect(Control control) const
 {
     if (const auto found = m_controls.find(control); found != m_controls.end())
         return found->second == m_label ? m_label->box() : found->second->geometry();
@@ -223,32 +224,32 @@ QRect GameWindow::controlRect(Control control) const
     return {designed.left, designed.top, designed.width, designed.height};
 }
 
-int GameWindow::controlLeft(Control control) const
+int WindowLoader::controlLeft(Control control) const
 {
     return controlRect(control).x();
 }
 
-int GameWindow::controlTop(Control control) const
+int WindowLoader::controlTop(Control control) const
 {
     return controlRect(control).y();
 }
 
-int GameWindow::controlWidth(Control control) const
+int WindowLoader::controlWidth(Control control) const
 {
     return controlRect(control).width();
 }
 
-int GameWindow::controlHeight(Control control) const
+int WindowLoader::controlHeight(Control control) const
 {
     return controlRect(control).height();
 }
 
-SpriteCanvas& GameWindow::canvas()
+SpriteCanvas& WindowLoader::canvas()
 {
     return m_canvas->canvas();
 }
 
-const SpriteTemplate& GameWindow::spriteTemplate(Control control) const
+const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const
 {
     static const SpriteTemplate none;
     const auto found = m_templates.find(control);
