@@ -106,8 +106,7 @@ TEST_F(GamePlayTest, spaceStillLaunchesAfterAnotherWindowHadTheFocus)
 {
     const Game game = startGame();
     ASSERT_NE(game.window, NoWindow);
-    const pid_t other = x().launch("xmessage", {"-geometry", "+0+0", "-title", "somebody else", "hello"});
-    const Window otherWindow = x().waitForClientWindow(other, patience);
+    const Window otherWindow = startAnotherProgramsWindow();
     ASSERT_NE(otherWindow, NoWindow);
 
     ASSERT_TRUE(x().activate(otherWindow));
@@ -119,8 +118,7 @@ TEST_F(GamePlayTest, arrowStillHeldWhenTheWindowIsActiveAgainMovesThePaddleAgain
 {
     const Game game = startGame();
     ASSERT_NE(game.window, NoWindow);
-    const pid_t other = x().launch("xmessage", {"-geometry", "+0+0", "-title", "somebody else", "hello"});
-    const Window otherWindow = x().waitForClientWindow(other, patience);
+    const Window otherWindow = startAnotherProgramsWindow();
     ASSERT_NE(otherWindow, NoWindow);
     ASSERT_TRUE(x().activate(game.window));
     ASSERT_TRUE(launchBall(game).has_value());

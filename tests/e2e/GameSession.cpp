@@ -64,6 +64,12 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::
     return game;
 }
 
+Window GameTest::startAnotherProgramsWindow()
+{
+    const pid_t other = x().launch("xmessage", {"-geometry", "+0+0", "-title", "somebody else", "hello"});
+    return x().waitForClientWindow(other, patience);
+}
+
 int GameTest::offCentre(const Game& game)
 {
     const Rect screen = x().screenRect();

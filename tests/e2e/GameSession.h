@@ -40,6 +40,8 @@ protected:
     // until the window has centred itself on its frame (whether it does is a test of its own).
     Game startGame(const ProcessRunner::Environment& extraEnv = {}, const std::string& shellCommand = {},
                    const std::vector<std::string>& arguments = {});
+    // A window of another program, in the screen's top-left corner, to take the focus from the game.
+    Window startAnotherProgramsWindow();
     // How far the window's frame lies from the middle of the screen, in the worse direction.
     int offCentre(const Game& game);
     Image canvas(const Game& game) { return x().grab(game.window, canvasArea); }
