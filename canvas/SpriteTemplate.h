@@ -58,8 +58,6 @@ struct TemplateSettings {
     int existTimeMs = 0;
     bool collideAllowed = false;
     int type = 0;
-
-    bool operator==(const TemplateSettings&) const = default;
 };
 
 // A template: its settings, its picture at natural size and its sounds. The game never changes one.
