@@ -75,12 +75,17 @@ report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$deb") || fai
 [ -z "$report" ] || fail "lintian: $report"
 
 echo "-- every file in the package carries the time of the last commit"
+# None where git is missing or will not read the checkout (one that another user owns): the package
+# then takes the time from elsewhere, the same for both builds below.
+commitTime=""
 if [ -e "$source/.git" ] && command -v git >/dev/null; then
-    commitTime=$(git -C "$source" log -1 --format=%ct)
+    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
+fi
+if [ -n "$commitTime" ]; then
     times=$(find "$scratch/root" -mindepth 1 -printf '%T@\n' | sort -u)
     [ "$times" = "$commitTime.0000000000" ] || fail "times in the package: $times (the last commit: $commitTime)"
 else
-    echo "   (not a git checkout, or no git: the time comes from elsewhere)"
+    echo "   (no commit to take the time of: not checked)"
 fi
 
 echo "-- the packaged binary starts, shows its window and ends cleanly on SIGTERM"
@@ -118,7 +123,7 @@ echo "-- a second build, from a copy of the sources in another folder, gives the
 copy=$scratch/elsewhere/zelvor-blocks-sources
 mkdir -p "$copy"
 tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
-if [ -e "$source/.git" ] && command -v git >/dev/null; then
+if [ -n "$commitTime" ]; then
     git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
 fi
 started=$SECONDS
