@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the game the two ways a user would, into scratch folders: with cmake --install, and from
 # the Debian package that cpack builds. Checks the installed files, the manual page and the package
-# (with lintian), and starts the installed binary in the test's X server. Arguments: the source
-# folder and the build folder.
+# (with lintian), and starts the installed binary in the test's X server. Then builds the package
+# again from a copy of the sources in another folder, and checks that it is the same to the byte.
+# Arguments: the source folder and the build folder.
 set -euo pipefail
 source=$1
 build=$2
@@ -12,6 +13,8 @@ trap 'kill $gamePid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The X tools print a window's UTF-8 title only in a UTF-8 locale; a bare machine may have none set.
 export LC_ALL=C.UTF-8
+# The package takes its time from the sources, as it does for a packager who sets none.
+unset SOURCE_DATE_EPOCH
 
 echo "-- the metainfo is valid"
 appstreamcli validate --no-net "$source/desktop/example.zelvor.blocks.metainfo.xml"
@@ -36,9 +39,11 @@ checkInstalledFiles() {
     grep -qx 'StartupNotify=true' "$entry" || fail "desktop startup notification"
 }
 
-echo "-- cmake --install puts everything in its place"
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+echo "-- cmake --install puts everything in its place, in folders that all may read, whatever the umask"
+(umask 0002 && cmake --install "$build" --prefix "$scratch/prefix" >/dev/null)
 checkInstalledFiles "" "$scratch/prefix"
+openFolders=$(find "$scratch/prefix" -mindepth 1 -type d ! -perm 0755)
+[ -z "$openFolders" ] || fail "folders that are not rwxr-xr-x: $openFolders"
 
 echo "-- the manual page renders without a warning"
 warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$scratch/prefix/share/man/man6/zelvor-blocks.6.gz" 2>&1 >/dev/null)
@@ -64,8 +69,24 @@ grep -q "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/exampl
 manualPage=$(zcat "$scratch/root/usr/share/man/man6/zelvor-blocks.6.gz")
 [[ "$manualPage" == *"\"Zelvor Blocks $version\""* ]] || fail "the manual page is not that of $version"
 
-echo "-- lintian finds no error and no warning in the package"
-lintian --quiet --fail-on error,warning "$deb" || fail "lintian"
+echo "-- lintian finds nothing to say about the package, not even a pedantic note"
+# Its tags come on the standard output; the standard error may hold a word about running as root.
+report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$deb") || fail "lintian: $report"
+[ -z "$report" ] || fail "lintian: $report"
+
+echo "-- every file in the package carries the time of the last commit"
+# None where git is missing or will not read the checkout (one that another user owns): the package
+# then takes the time from elsewhere, the same for both builds below.
+commitTime=""
+if [ -e "$source/.git" ] && command -v git >/dev/null; then
+    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
+fi
+if [ -n "$commitTime" ]; then
+    times=$(find "$scratch/root" -mindepth 1 -printf '%T@\n' | sort -u)
+    [ "$times" = "$commitTime.0000000000" ] || fail "times in the package: $times (the last commit: $commitTime)"
+else
+    echo "   (no commit to take the time of: not checked)"
+fi
 
 echo "-- the packaged binary starts, shows its window and ends cleanly on SIGTERM"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY to start the game on"
@@ -91,4 +112,35 @@ wait "$gamePid" || status=$?
 gamePid=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 [ ! -s "$scratch/stderr" ] || fail "a normal run says nothing, but this one said: $(cat "$scratch/stderr")"
+
+echo "-- a second build, from a copy of the sources in another folder, gives the same package byte for byte"
+# The copy is the tree that a release tarball of these sources would hold: no .git and no build tree,
+# and, from a git checkout, the commit's time that git archive writes into it. Its files carry the
+# time of the copy. It is built with the README's commands, later, in a time zone fourteen hours ahead
+# of UTC (written so that it needs no time zone data), and without ccache: the compiler itself must
+# give the same bytes. The umask stays: cpack gives the package's three members the permissions that
+# it leaves them.
+copy=$scratch/elsewhere/zelvor-blocks-sources
+mkdir -p "$copy"
+tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
+if [ -n "$commitTime" ]; then
+    git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
+fi
+started=$SECONDS
+(
+    cd "$copy"
+    export TZ=UTC-14 CCACHE_DISABLE=1
+    unset CMAKE_CXX_COMPILER_LAUNCHER
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake --build build --parallel "$(nproc)"
+    cd build && cpack -G DEB
+) >"$scratch/second-build.log" 2>&1 || { cat "$scratch/second-build.log"; fail "the second build"; }
+echo "   (the second build took $((SECONDS - started)) s)"
+secondDeb=$(ls "$copy"/build/*.deb)
+if ! cmp "$deb" "$secondDeb"; then
+    md5sums() { dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums; }
+    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$secondDeb") || true
+    diff <(md5sums "$deb") <(md5sums "$secondDeb") || true
+    fail "the two packages differ (above, if in their files; diffoscope shows every difference)"
+fi
 echo "1 passed, 0 failed"
