@@ -18,6 +18,8 @@ constexpr auto startPatience = std::chrono::seconds(15);
 // Whom the server runs as when the tests run as root: a server of root's would take a virtual console
 // and could switch a real screen away from the desktop.
 constexpr uid_t nobody = 65534;
+// Each server's files have a folder of their own, numbered in the order the servers start.
+int serversStarted = 0;
 
 std::string modeName(const Rect& area)
 {
@@ -49,6 +51,19 @@ std::string monitorSection(int index, const Rect& area)
            "\"\n    HorizSync 5.0 - 1000.0\n    VertRefresh 5.0 - 200.0\n" + modeline(area);
 }
 
+// A screen of the given size on the card; with a mode named, the screen shows that mode.
+std::string screenSection(const std::string& identifier, const std::string& card, const std::string& monitor, int width,
+                          int height, const std::string& mode = {})
+{
+    std::string section = "Section \"Screen\"\n    Identifier \"" + identifier + "\"\n    Device \"" + card +
+                          "\"\n    Monitor \"" + monitor +
+                          "\"\n    DefaultDepth 24\n    SubSection \"Display\"\n        Depth 24\n        Virtual " +
+                          std::to_string(width) + " " + std::to_string(height) + "\n";
+    if (!mode.empty())
+        section += "        Modes \"" + mode + "\"\n";
+    return section + "    EndSubSection\nEndSection\n";
+}
+
 // One screen whose RandR outputs show the monitors where they stand.
 std::string randrConfiguration(const std::vector<MonitorSpec>& monitors)
 {
@@ -70,9 +85,7 @@ std::string randrConfiguration(const std::vector<MonitorSpec>& monitors)
     }
     config += "Section \"Device\"\n    Identifier \"card\"\n    Driver \"dummy\"\n    VideoRam " +
               std::to_string(videoMemory(width, height)) + "\n" + outputs + "EndSection\n";
-    config += "Section \"Screen\"\n    Identifier \"screen\"\n    Device \"card\"\n    Monitor \"monitor0\"\n"
-              "    DefaultDepth 24\n    SubSection \"Display\"\n        Depth 24\n        Virtual " +
-              std::to_string(width) + " " + std::to_string(height) + "\n    EndSubSection\nEndSection\n";
+    config += screenSection("screen", "card", "monitor0", width, height);
     return config;
 }
 
@@ -88,10 +101,8 @@ std::string xineramaConfiguration(const std::vector<MonitorSpec>& monitors)
         config += monitorSection(static_cast<int>(index), area) + "EndSection\n";
         config += "Section \"Device\"\n    Identifier \"card" + number + "\"\n    Driver \"dummy\"\n    VideoRam " +
                   std::to_string(videoMemory(area.width, area.height)) + "\nEndSection\n";
-        config += "Section \"Screen\"\n    Identifier \"screen" + number + "\"\n    Device \"card" + number +
-                  "\"\n    Monitor \"monitor" + number +
-                  "\"\n    DefaultDepth 24\n    SubSection \"Display\"\n        Depth 24\n        Modes \"" +
-                  modeName(area) + "\"\n    EndSubSection\nEndSection\n";
+        config += screenSection("screen" + number, "card" + number, "monitor" + number, area.width, area.height,
+                                modeName(area));
         layout += "    Screen " + number + " \"screen" + number + "\" " + std::to_string(area.x) + " " +
                   std::to_string(area.y) + "\n";
     }
@@ -102,6 +113,16 @@ std::string xineramaConfiguration(const std::vector<MonitorSpec>& monitors)
 void handOverToNobody(const std::filesystem::path& path)
 {
     [[maybe_unused]] const int status = ::chown(path.c_str(), nobody, nobody);
+}
+
+bool takesConnections(const std::string& display)
+{
+    try {
+        XHarness there(display.c_str());
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 // Openbox claims the screen a moment before it takes in new windows: one mapped in between is never
@@ -130,7 +151,7 @@ bool windowManagerReady(const std::string& display)
 
 MonitorServer::MonitorServer(Joining joining, const std::vector<MonitorSpec>& monitors)
     : m_number(unusedDisplayNumber())
-    , m_folder(temporaryPath("xorg-" + std::to_string(m_number)))
+    , m_folder(temporaryPath("xorg-" + std::to_string(++serversStarted)))
 {
     // The configuration, an empty folder in place of the system's own configuration snippets (which name
     // real hardware), and the log, which stays after a failure.
@@ -159,32 +180,50 @@ MonitorServer::MonitorServer(Joining joining, const std::vector<MonitorSpec>& mo
         program = "setpriv";
     }
     m_server = m_processes.launch(program, command);
+    if (!XHarness::waitUntil([&] { return !m_processes.isRunning(m_server) || takesConnections(name()); },
+                             startPatience) ||
+        !m_processes.isRunning(m_server))
+        throw std::runtime_error(failure("Xorg did not start on " + name()));
+    // A server that lacks a monitor, or shows one at another size, would make every test on it prove nothing.
+    Rect desktop;
+    for (const MonitorSpec& monitor : monitors) {
+        desktop.width = std::max(desktop.width, monitor.area.x + monitor.area.width);
+        desktop.height = std::max(desktop.height, monitor.area.y + monitor.area.height);
+    }
+    const Rect shown = XHarness(name().c_str()).screenRect();
+    if (shown != desktop)
+        throw std::runtime_error(failure("Xorg shows a desktop of " + std::to_string(shown.width) + " x " +
+                                         std::to_string(shown.height) + ", not the " + std::to_string(desktop.width) +
+                                         " x " + std::to_string(desktop.height) + " asked for"));
+
     m_windowManager = m_processes.launch("openbox", {}, {{"DISPLAY", name()}});
-    if (!XHarness::waitUntil(
-            [&] {
-                return !m_processes.isRunning(m_server) || !m_processes.isRunning(m_windowManager) ||
-                       windowManagerReady(name());
-            },
-            startPatience) ||
-        !m_processes.isRunning(m_server) || !m_processes.isRunning(m_windowManager))
-        throw std::runtime_error(failure("Xorg with openbox did not start on " + name()));
+    if (!XHarness::waitUntil([&] { return !m_processes.isRunning(m_windowManager) || windowManagerReady(name()); },
+                             startPatience) ||
+        !m_processes.isRunning(m_windowManager))
+        throw std::runtime_error(failure("openbox did not start on " + name()));
 }
 
 MonitorServer::~MonitorServer()
 {
+    // The window manager first, so that it does not complain of a lost server.
     m_processes.terminate(m_windowManager);
     m_processes.terminate(m_server);
 }
 
 std::string MonitorServer::failure(const std::string& what) const
 {
-    std::string message = what + ".\nXorg said: " + m_processes.capturedStderr(m_server);
+    // The server's errors from its log, or all it said when it could not even write that.
+    std::string message = what + ".";
     std::ifstream log(m_folder + "/xorg.log");
+    if (!log)
+        message += "\nXorg said: " + m_processes.capturedStderr(m_server);
     for (std::string line; std::getline(log, line);) {
         if (line.find("(EE)") != std::string::npos)
             message += "\n" + line;
     }
-    return message + "\nopenbox said: " + m_processes.capturedStderr(m_windowManager);
+    if (m_windowManager != 0)
+        message += "\nopenbox said: " + m_processes.capturedStderr(m_windowManager);
+    return message;
 }
 
 bool addTopPanel(XHarness& harness, const Rect& monitor, int height)
