@@ -153,9 +153,8 @@ MonitorServer::MonitorServer(Joining joining, const std::vector<MonitorSpec>& mo
     : m_number(unusedDisplayNumber())
     , m_folder(temporaryPath("xorg-" + std::to_string(++serversStarted)))
 {
-    // The configuration, an empty folder in place of the system's own configuration snippets (which name
-    // real hardware), and the log, which stays after a failure.
-    std::filesystem::create_directories(m_folder + "/conf.d");
+    // The configuration and the server's log, which stays after a failure.
+    std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder + "/xorg.conf")
         << (joining == Joining::RandR ? randrConfiguration(monitors) : xineramaConfiguration(monitors));
     // The server makes its socket where every server does; the folder is everyone's, as on any desktop.
@@ -165,11 +164,8 @@ MonitorServer::MonitorServer(Joining joining, const std::vector<MonitorSpec>& mo
         std::filesystem::permissions(socketFolder, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
     }
 
-    std::vector<std::string> command{"-config",    m_folder + "/xorg.conf",
-                                     "-configdir", m_folder + "/conf.d",
-                                     "-logfile",   m_folder + "/xorg.log",
-                                     "-noreset",   "-nolisten",
-                                     "tcp",        name()};
+    std::vector<std::string> command{
+        "-config", m_folder + "/xorg.conf", "-logfile", m_folder + "/xorg.log", "-noreset", "-nolisten", "tcp", name()};
     std::string program = "Xorg";
     if (::geteuid() == 0) {
         handOverToNobody(m_folder);
