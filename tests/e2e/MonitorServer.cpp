@@ -109,7 +109,7 @@ std::string xineramaConfiguration(const std::vector<MonitorSpec>& monitors)
     return config + layout + "EndSection\n";
 }
 
-// Lets the server write its log; a folder it cannot write to shows in its complaint.
+// Lets the server, running as nobody, write its log beside its configuration.
 void handOverToNobody(const std::filesystem::path& path)
 {
     [[maybe_unused]] const int status = ::chown(path.c_str(), nobody, nobody);
