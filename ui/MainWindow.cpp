@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "PrimaryMonitor.h"
 #include "QtText.h"
 #include "WindowDescription.h"
 
@@ -36,13 +37,14 @@ const QScreen* MainWindow::currentScreen() const
 
 void MainWindow::centreOnScreen()
 {
-    const QScreen* screen = currentScreen();
-    if (!screen)
+    // The whole monitor, not the part that panels leave: the window opens at the same place on every
+    // desktop that has a monitor of that size.
+    const QRect monitor = primaryMonitorArea();
+    if (monitor.isEmpty())
         return;
-    const QRect available = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
-    move(available.left() + (available.width() - frame.width()) / 2,
-         available.top() + (available.height() - frame.height()) / 2);
+    move(monitor.left() + (monitor.width() - frame.width()) / 2,
+         monitor.top() + (monitor.height() - frame.height()) / 2);
 }
 
 void MainWindow::limitToScreen()

@@ -7,7 +7,7 @@
 
 class QScreen;
 
-// The game's top-level window: a client area of 689 x 514 centred on the screen, resizable up to the
+// The game's top-level window: a client area of 689 x 514 centred on the primary monitor, resizable up to the
 // screen's free area but never maximised, and nothing inside moves when it is resized. Esc closes it.
 class MainWindow : public QWidget {
 public:
@@ -15,7 +15,7 @@ public:
 
     // Called once when the window is closed, before anything of it is taken down.
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
-    // Places the frame in the middle of the screen's available area.
+    // Places the frame in the middle of the primary monitor's whole area.
     void centreOnScreen();
     // Shows the window, makes it active and keeps it centred while the window manager settles its frame.
     void showCentred();

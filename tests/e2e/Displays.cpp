@@ -16,6 +16,8 @@ constexpr int firstSpareNumber = 300;
 constexpr int lastSpareNumber = 399;
 const std::string socketFolder = "/tmp/.X11-unix";
 
+} // namespace
+
 std::string displayName(int number)
 {
     std::string name = ":";
@@ -28,7 +30,6 @@ std::string socketPath(int number)
     return socketFolder + "/X" + std::to_string(number);
 }
 
-// A number with neither a server's socket nor its lock file.
 int unusedDisplayNumber()
 {
     for (int number = firstSpareNumber; number <= lastSpareNumber; ++number) {
@@ -39,8 +40,6 @@ int unusedDisplayNumber()
     throw std::runtime_error("no free X display number between " + std::to_string(firstSpareNumber) + " and " +
                              std::to_string(lastSpareNumber));
 }
-
-} // namespace
 
 FakeDisplay::FakeDisplay(Answer answer)
     : m_number(unusedDisplayNumber())

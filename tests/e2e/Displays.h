@@ -10,6 +10,12 @@
 // nothing uses, from a range that the test script's own server does not use either.
 namespace e2e {
 
+// A display number with neither a server's socket nor its lock file, from the spare range.
+int unusedDisplayNumber();
+// The value DISPLAY takes for a number, such as ":301", and where that server's socket lies.
+std::string displayName(int number);
+std::string socketPath(int number);
+
 // A display whose socket accepts connections and then never answers the client's greeting, or answers it
 // with bytes that are no X protocol.
 class FakeDisplay {

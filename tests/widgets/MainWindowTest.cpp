@@ -18,12 +18,13 @@ TEST_F(MainWindowFrame, opensCentredWithItsClientAreaAndNoMaximiseButton)
 {
     MainWindow* window = game().window();
     EXPECT_EQ(window->size(), QSize(689, 514));
-    const QRect available = window->screen()->availableGeometry();
+    // The primary monitor's whole area: where panels stand makes no difference.
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
     // The frame is known only once the window is on the screen; the window centres itself on it then.
     const auto centred = [&] {
         const QRect frame = window->frameGeometry();
-        return frame.left() == available.left() + (available.width() - frame.width()) / 2 &&
-               frame.top() == available.top() + (available.height() - frame.height()) / 2;
+        return frame.left() == monitor.left() + (monitor.width() - frame.width()) / 2 &&
+               frame.top() == monitor.top() + (monitor.height() - frame.height()) / 2;
     };
     EXPECT_TRUE(QTest::qWaitFor(centred)) << window->frameGeometry().x() << ", " << window->frameGeometry().y();
 
