@@ -67,7 +67,7 @@ private:
 class MonitorRecording {
 public:
     MonitorRecording(ProcessRunner& processes, const std::string& sink, const std::string& path)
-        : m_path(path)
+        : m_path(removed(path))
         , m_pid(processes.launch("parec", {"--device=" + sink + ".monitor", "--raw", "--format=s16le",
                                            "--rate=" + std::to_string(monitorRate), "--channels=1",
                                            "--latency-msec=5", path}))
@@ -108,6 +108,14 @@ public:
     }
 
 private:
+    // A recording left by an earlier run must not be taken for the start of this one.
+    static std::string removed(const std::string& path)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return path;
+    }
+
     static std::size_t framesIn(const std::string& path)
     {
         std::error_code error;
@@ -185,8 +193,9 @@ protected:
     Game startGameWithSound(const std::string& driver = "")
     {
         const Game game = startGame({{"SDL_AUDIODRIVER", driver}});
-        if (game.window != NoWindow)
+        if (game.window != NoWindow) {
             EXPECT_TRUE(gameStream(patience).has_value()) << "the game's stream never showed";
+        }
         return game;
     }
 
@@ -284,7 +293,7 @@ TEST_F(SoundServerTest, aServerHungFromTheStartCostsTheKnocksAndNothingElse)
     EXPECT_TRUE(monitor.onsets().empty()) << "a knock asked for before the device opened played late";
 
     x().tapKey(XK_Return);
-    ASSERT_TRUE(XHarness::waitUntil([&] { return !x().isViewable(box); }, patience));
+    ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == game.window; }, patience));
     x().tapKey(XK_Escape);
     EXPECT_EQ(exitStatus(game), 0);
 }
