@@ -110,6 +110,8 @@ stopSoundServer() {
     soundServerPipeWirePid=""
     soundServerSessionManagerPid=""
     soundServerPulsePid=""
-    [ -n "$soundServerFolder" ] && rm -rf "$soundServerFolder"
+    if [ -n "$soundServerFolder" ]; then
+        rm -rf "$soundServerFolder"
+    fi
     soundServerFolder=""
 }
