@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -215,11 +216,18 @@ void Platform::runEventLoop()
 
 int Platform::finish(int status)
 {
-    if (!m_finished) {
-        m_finished = true;
-        if (m_endHook)
-            m_endHook();
-        m_sound.closeDevice();
+    if (m_finished)
+        return status;
+    m_finished = true;
+    if (m_endHook)
+        m_endHook();
+    // A sound server that does not answer keeps the sound thread waiting on it, maybe for good. The
+    // program does not wait with it: past a short while it ends at once, without running the
+    // destructors of the libraries that thread is still inside.
+    constexpr auto closingPatience = std::chrono::milliseconds(100);
+    if (!m_sound.closeDevice(closingPatience)) {
+        std::fflush(nullptr);
+        _exit(status);
     }
     return status;
 }

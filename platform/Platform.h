@@ -31,7 +31,8 @@ public:
     void setOnTerminationRequest(std::function<void()> onRequest) { m_onTerminationRequest = std::move(onRequest); }
     // Runs until the last window is gone.
     void runEventLoop();
-    // Ends the program normally: the end hook runs once, the sound device closes. Returns the status.
+    // Ends the program normally: the end hook runs once, the sound device closes. Returns the status; when
+    // the sound device cannot be closed at once, ends the program here with that status.
     int finish(int status);
 
     const DesktopClock& clock() const { return m_clock; }

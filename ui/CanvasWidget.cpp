@@ -81,8 +81,6 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (m_onFirstKey)
-        std::exchange(m_onFirstKey, nullptr)();
     if (event->key() == Qt::Key_Escape) {
         event->ignore(); // The window closes on Esc; the canvas claims no key.
         return;

@@ -160,6 +160,35 @@ TEST_F(SoundPlayerTest, aSecondKnockStartedDuringTheFirstLetsTheFirstPlayToItsEn
     EXPECT_GT(energy(twice), 1.5 * energy(single));
 }
 
+TEST_F(SoundPlayerTest, twoSoundsStartedInOneMixingPeriodAddUpWithoutClipping)
+{
+    // Two blocks knocked out a few milliseconds apart start in the same period of the mixer: the
+    // recording must hold the two knocks added up, unclipped. Two sounds of their own start together.
+    const Samples single = recordKnocks({0ms});
+    SoundPlayer player;
+    const Sound first = player.prepare(knock());
+    const Sound second = player.prepare(knock());
+    ASSERT_TRUE(player.openDevice());
+    player.play(first);
+    player.play(second);
+    finish(player);
+    Samples both = recording();
+    both.erase(both.begin(), std::find_if(both.begin(), both.end(), [](std::int16_t s) { return s != 0; }));
+    ASSERT_FALSE(single.empty());
+    ASSERT_GE(both.size(), single.size());
+
+    const auto peak = [](const Samples& samples) {
+        return std::ranges::max(samples, {}, [](std::int16_t s) { return std::abs(int(s)); });
+    };
+    EXPECT_LT(std::abs(int(peak(both))), 32767) << "the two knocks together reach full scale";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < single.size(); ++i)
+        differing += std::abs(both[i] - 2 * single[i]) > 1;
+    EXPECT_EQ(differing, 0u) << "of " << single.size() << " samples, these are not twice one knock";
+    // Still a knock a player hears at once.
+    EXPECT_GT(std::abs(int(peak(single))), 8000);
+}
+
 TEST_F(SoundPlayerTest, addsChannelsWhenMoreSoundsPlayThanThereAreChannels)
 {
     SoundPlayer player;
