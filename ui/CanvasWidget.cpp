@@ -81,6 +81,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (m_onFirstKey)
+        std::exchange(m_onFirstKey, nullptr)();
     if (event->key() == Qt::Key_Escape) {
         event->ignore(); // The window closes on Esc; the canvas claims no key.
         return;

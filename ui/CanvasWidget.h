@@ -24,6 +24,8 @@ public:
     SpriteCanvas& canvas() { return m_canvas; }
     // Runs once, soon after the canvas has first been painted on the screen.
     void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
+    // Runs once, at the first key pressed on the canvas, before the key is handled.
+    void setOnFirstKey(std::function<void()> onFirstKey) { m_onFirstKey = std::move(onFirstKey); }
     // Redraws what the last changes marked; called after every event the game may have acted on.
     void flush(bool immediately = false);
 
@@ -45,4 +47,5 @@ private:
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
     TickTimer m_timer;
     std::function<void()> m_onFirstPaint;
+    std::function<void()> m_onFirstKey;
 };

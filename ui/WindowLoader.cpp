@@ -93,12 +93,12 @@ void WindowLoader::load(std::span<const NamedHandler> handlers)
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
     m_window->showCentred();
     // What the first picture does not need waits until the window is on the screen and painted: the
-    // icon, the link's hand cursor and the sound device. The device opens on a thread of its own, so the
-    // first space never waits for it, whatever the sound server does.
-    m_canvas->setOnFirstPaint([this] {
-        dressWindow();
-        m_platform.sound().startOpening();
-    });
+    // icon and the link's hand cursor. The sound device, with the sound library and its mixing
+    // thread, waits for the player's first key, so that a game waiting for its first space costs
+    // nothing; it opens on a thread of its own, so that space never waits for it, whatever the sound
+    // server does. Knocks asked for before it is open are not heard.
+    m_canvas->setOnFirstPaint([this] { dressWindow(); });
+    m_canvas->setOnFirstKey([this] { m_platform.sound().startOpening(); });
 }
 
 void WindowLoader::dressWindow()

@@ -189,11 +189,12 @@ protected:
     }
 
     // Starts the game on the sound server through the given sound driver, the one the sound library picks
-    // when none is named, and waits until its stream is there.
+    // when none is named, opens its device with a key the game ignores, and waits until its stream is there.
     Game startGameWithSound(const std::string& driver = "")
     {
         const Game game = startGame({{"SDL_AUDIODRIVER", driver}});
         if (game.window != NoWindow) {
+            x().tapKey(XK_x);
             EXPECT_TRUE(gameStream(patience).has_value()) << "the game's stream never showed";
         }
         return game;
