@@ -140,6 +140,9 @@ void Platform::start()
     if (!hasDisplay())
         endWithoutDisplay();
     dropUnusableScaleSettings();
+    // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
+    // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));
     // Qt reads these while it starts. They are set for this program only and taken back once Qt
     // runs, so that a browser opened from the link does not inherit them; a value the user set stays.
     // - Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
