@@ -225,8 +225,7 @@ pid_t WaylandHarness::launch(const std::string& path, const std::vector<std::str
     return m_processes.launch("env", arguments, environment);
 }
 
-WaylandHarness::Finished WaylandHarness::run(const std::vector<std::string>& command,
-                                             std::chrono::milliseconds timeout)
+WaylandHarness::Finished WaylandHarness::run(const std::vector<std::string>& command, std::chrono::milliseconds timeout)
 {
     std::vector<std::string> argumentStrings = command;
     std::vector<std::string> environmentStrings = environmentWith(clientEnvironment());
@@ -334,9 +333,9 @@ void WaylandHarness::tapKey(const std::string& key)
 
 pid_t WaylandHarness::holdKey(const std::string& key, std::chrono::milliseconds duration)
 {
-    return m_processes.launch(
-        "wtype", {"-s", millisecondsOf(keymapPause), "-P", key, "-s", millisecondsOf(duration), "-p", key},
-        clientEnvironment());
+    return m_processes.launch("wtype",
+                              {"-s", millisecondsOf(keymapPause), "-P", key, "-s", millisecondsOf(duration), "-p", key},
+                              clientEnvironment());
 }
 
 Image WaylandHarness::grab(const Rect& area)

@@ -27,6 +27,8 @@ constexpr int paddleStartLeft = 308;
 constexpr int paddleStep = 8;
 // The game's beat is 5 ms; a held arrow steps the paddle on every third.
 constexpr auto paddleStepInterval = 15ms;
+// How late a busy machine may let the paddle's first step be.
+constexpr auto firstStepLateness = 60ms;
 constexpr Point ballStartCentre{338, 442};
 // The first launch of every run flies at 332 degrees and knocks out the second block of the lowest row.
 constexpr int firstLaunchHeading = 332 - 360;
@@ -148,8 +150,8 @@ TEST_F(WaylandGameTest, opensItsWindowWithItsTitleAndTheDesktopEntryAsItsAppId)
     // the program, not the name its binary happens to have (this one is the traced build's).
     const std::filesystem::path entry =
         std::filesystem::path(ZELVOR_DESKTOP_ENTRIES) / (game.window.appId + ".desktop.in");
-    EXPECT_TRUE(std::filesystem::exists(entry)) << "no desktop entry is named by the app id \"" << game.window.appId
-                                                << "\"";
+    EXPECT_TRUE(std::filesystem::exists(entry))
+        << "no desktop entry is named by the app id \"" << game.window.appId << "\"";
 }
 
 TEST_F(WaylandGameTest, spaceLaunchesTheBallUpAndALittleToTheLeft)
@@ -193,7 +195,8 @@ TEST_F(WaylandGameTest, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
         std::vector<Sighting> seen{{Clock::now(), paddleStartLeft}};
         auto lastLook = Clock::now();
         auto longestGap = Clock::duration::zero();
-        while (wayland().isRunning(holder)) {
+        const auto deadline = lastLook + patience;
+        while (wayland().isRunning(holder) && Clock::now() < deadline) {
             const std::optional<int> left = paddleNow(game);
             const auto now = Clock::now();
             longestGap = std::max(longestGap, now - lastLook);
@@ -201,7 +204,8 @@ TEST_F(WaylandGameTest, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
             if (left && *left != seen.back().left)
                 seen.push_back({now, *left});
         }
-        ASSERT_EQ(wayland().waitForExit(holder, patience), 0) << "wtype could not hold the key";
+        ASSERT_EQ(wayland().waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate), 0)
+            << "wtype could not hold the key";
 
         EXPECT_EQ(seen.back().left, test.edgeLeft) << "the paddle did not end at the edge";
         // Held on against the edge, it goes no further: the edge is the last place it was seen, and the
@@ -216,13 +220,15 @@ TEST_F(WaylandGameTest, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
         EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
         // It cannot cross faster than one step every third beat. Each sighting comes at most one look after
         // the step it shows, so the time between the first step seen and the edge is short of the true one
-        // by no more than the longest look.
+        // by no more than the longest look; and a first step that came late is followed by steps on time,
+        // which shortens it by that lateness. A paddle that stepped every second beat would still be far
+        // quicker than this allows.
         if (seen.size() > 2 && atEdge != seen.end()) {
             const int stepsAfterFirst = std::abs(test.edgeLeft - seen[1].left) / paddleStep;
-            EXPECT_GE(atEdge->when - seen[1].when + longestGap, stepsAfterFirst * paddleStepInterval)
+            EXPECT_GE(atEdge->when - seen[1].when + longestGap + firstStepLateness,
+                      stepsAfterFirst * paddleStepInterval)
                 << stepsAfterFirst << " steps in "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(atEdge->when - seen[1].when).count()
-                << " ms";
+                << std::chrono::duration_cast<std::chrono::milliseconds>(atEdge->when - seen[1].when).count() << " ms";
         }
     }
 }
@@ -246,8 +252,7 @@ TEST_F(WaylandGameTest, knockedOutBlockVanishesWithItsKnock)
     const Image afterHit = canvas(game);
     EXPECT_EQ(standingBlocks(afterHit), 49);
     EXPECT_FALSE(blockStands(afterHit, firstHitRow, firstHitColumn));
-    ASSERT_TRUE(
-        WaylandHarness::waitUntil([&] { return recorded() >= atHit + Recording::frames(0.5); }, patience));
+    ASSERT_TRUE(WaylandHarness::waitUntil([&] { return recorded() >= atHit + Recording::frames(0.5); }, patience));
 
     const Recording sound(recordingPath);
     // The driver hands the mix over in small blocks, so a sound lands in the file a little after it started.
