@@ -209,6 +209,11 @@ void Platform::watchTerminationSignals()
 Platform::~Platform()
 {
     setFatalErrorReporter({});
+    // Qt's Wayland plugin may deadlock while it is torn down: its event thread waits for a read that the
+    // main thread has prepared and never finishes, and the main thread waits for that thread. Everything
+    // the game had to do is done by now, so the toolkit is left for the system to reclaim with the process.
+    if (m_application && QGuiApplication::platformName() == QLatin1String("wayland"))
+        (void)m_application.release();
 }
 
 void Platform::runEventLoop()

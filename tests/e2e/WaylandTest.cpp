@@ -310,23 +310,30 @@ TEST_F(WaylandGameTest, escAndTheCompositorsCloseEndWithStatusZeroAndTheEndHookO
         bool ballInFlight;
         bool byCompositor;
     };
-    for (const Case& test : {Case{"Esc", false, false}, Case{"Esc while the ball flies", true, false},
-                             Case{"the compositor closing the window", false, true}}) {
-        SCOPED_TRACE(test.how);
-        const Game game = startGame();
-        ASSERT_NE(game.window.id, 0);
-        if (test.ballInFlight) {
-            ASSERT_TRUE(launchBall(game).has_value());
-        }
+    const std::vector<Case> cases{{"Esc", false, false},
+                                  {"Esc while the ball flies", true, false},
+                                  {"the compositor closing the window", false, true}};
+    // The toolkit's Wayland plugin could hang in its teardown now and then, whichever way the window was
+    // closed: each way is tried a few times.
+    constexpr int rounds = 4;
+    for (int round = 1; round <= rounds; ++round) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.how) + ", round " + std::to_string(round));
+            const Game game = startGame();
+            ASSERT_NE(game.window.id, 0);
+            if (test.ballInFlight) {
+                ASSERT_TRUE(launchBall(game).has_value());
+            }
 
-        if (test.byCompositor)
-            wayland().command("[con_id=" + std::to_string(game.window.id) + "] kill");
-        else
-            wayland().tapKey("Escape");
-        EXPECT_EQ(exitStatus(game), 0);
-        // Nothing but the traced end hook: a normal run prints nothing, under Wayland as under X.
-        EXPECT_EQ(wayland().capturedStderr(game.pid), endHookLine);
-        EXPECT_EQ(wayland().capturedStdout(game.pid), "");
+            if (test.byCompositor)
+                wayland().command("[con_id=" + std::to_string(game.window.id) + "] kill");
+            else
+                wayland().tapKey("Escape");
+            EXPECT_EQ(exitStatus(game), 0);
+            // Nothing but the traced end hook: a normal run prints nothing, under Wayland as under X.
+            EXPECT_EQ(wayland().capturedStderr(game.pid), endHookLine);
+            EXPECT_EQ(wayland().capturedStdout(game.pid), "");
+        }
     }
 }
 
