@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +47,14 @@ default_border none
 default_floating_border none
 for_window [app_id=".*"] floating enable
 )";
+
+// Run as root, the compositor runs as nobody, unless nobody could not draw: the compositor draws in shared
+// memory, and in a root that binds /dev without the mounts under it, /dev/shm is root's alone.
+bool compositorDropsRoot()
+{
+    struct stat sharedMemory {};
+    return ::geteuid() == 0 && ::stat("/dev/shm", &sharedMemory) == 0 && (sharedMemory.st_mode & S_IWOTH);
+}
 
 std::string millisecondsOf(std::chrono::milliseconds duration)
 {
@@ -151,7 +160,7 @@ WaylandHarness::Folder::Folder()
         throw std::runtime_error(std::string("WaylandHarness: no runtime folder: ") + std::strerror(errno));
     path = pattern;
     // The compositor's runtime folder must be its own; the clients' one is the caller's.
-    if (::geteuid() == 0 && ::chown(path.c_str(), unprivilegedUser, unprivilegedGroup) != 0)
+    if (compositorDropsRoot() && ::chown(path.c_str(), unprivilegedUser, unprivilegedGroup) != 0)
         throw std::runtime_error(std::string("WaylandHarness: cannot hand the runtime folder over: ") +
                                  std::strerror(errno));
     std::filesystem::create_directory(path + "/client");
@@ -171,7 +180,7 @@ WaylandHarness::WaylandHarness()
 
     // env starts sway in its place, and so does setpriv: the id the runner knows is the compositor's.
     std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SWAYSOCK"};
-    if (::geteuid() == 0) {
+    if (compositorDropsRoot()) {
         arguments.insert(arguments.end(), {"setpriv", "--reuid=" + std::to_string(unprivilegedUser),
                                            "--regid=" + std::to_string(unprivilegedGroup), "--clear-groups"});
     }

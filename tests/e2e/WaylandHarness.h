@@ -26,8 +26,8 @@ struct WaylandWindow {
 // headless sway started for this harness alone and ended with it, by its process id. Windows are read
 // from sway's tree (swaymsg), keys go in through the virtual-keyboard protocol (wtype) and pixels come
 // back through screen copies (grim), so that the program cannot tell the test from a person at the
-// keyboard. Run as root, sway runs as nobody in a folder of its own; the programs under test stay with
-// the caller and reach its socket by path.
+// keyboard. Run as root, sway runs as nobody in a folder of its own where the system lets nobody draw;
+// the programs under test stay with the caller and reach its socket by path.
 class WaylandHarness {
 public:
     // Starts the compositor and waits until it answers. Throws std::runtime_error when it does not come up.
