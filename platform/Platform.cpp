@@ -141,6 +141,9 @@ void Platform::start()
     if (!hasDisplay())
         endWithoutDisplay();
     dropUnusableScaleSettings();
+    // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
+    // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));
     // Qt reads these while it starts. They are set for this program only and taken back once Qt
     // runs, so that a browser opened from the link does not inherit them; a value the user set stays.
     // - Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
@@ -207,6 +210,11 @@ void Platform::watchTerminationSignals()
 Platform::~Platform()
 {
     setFatalErrorReporter({});
+    // Qt's Wayland plugin may deadlock while it is torn down: its event thread waits for a read that the
+    // main thread has prepared and never finishes, and the main thread waits for that thread. Everything
+    // the game had to do is done by now, so the toolkit is left for the system to reclaim with the process.
+    if (m_application && QGuiApplication::platformName() == QLatin1String("wayland"))
+        (void)m_application.release();
 }
 
 void Platform::runEventLoop()
