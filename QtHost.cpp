@@ -1,7 +1,7 @@
 #include "QtHost.h"
 
-#include "MainWindow.h"
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
+#include "ui/MainWindow.h"
 
 void QtHost::initPlatform()
 {

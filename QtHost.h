@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Host.h"
-#include "Platform.h"
-#include "WindowLoader.h"
+#include "game/Host.h"
+#include "platform/Platform.h"
+#include "ui/WindowLoader.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 // the ball then loses the steps that fall due meanwhile: a thread of the benchmark's own notes when
 // the machine stood still, and a second speed is taken over the quarter seconds in which it never
 // did. Runs on any Qt platform (offscreen by default).
-#include "Game.h"
-#include "MainWindow.h"
-#include "Platform.h"
 #include "QtHost.h"
+#include "game/Game.h"
+#include "platform/Platform.h"
+#include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sprite.h"
+#include "canvas/Sprite.h"
 
 // The canvas's events. Each is raised synchronously from inside the operation or move that caused
 // it; a handler may call back into the canvas, destroy any sprite or all of them, and create new ones.

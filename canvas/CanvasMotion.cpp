@@ -1,7 +1,7 @@
 // The moving half of the canvas: timer ticks, forward steps, keyboard steering and the move with
 // detection that all of them end in.
-#include "Collision.h"
-#include "SpriteCanvas.h"
+#include "canvas/Collision.h"
+#include "canvas/SpriteCanvas.h"
 
 #include <algorithm>
 #include <cmath>

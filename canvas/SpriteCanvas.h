@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CanvasListener.h"
-#include "CanvasServices.h"
-#include "Codes.h"
-#include "FrameBuffer.h"
-#include "Sprite.h"
-#include "SpriteTemplate.h"
-#include "TimerBeat.h"
+#include "canvas/CanvasListener.h"
+#include "canvas/CanvasServices.h"
+#include "canvas/FrameBuffer.h"
+#include "canvas/Sprite.h"
+#include "canvas/SpriteTemplate.h"
+#include "canvas/TimerBeat.h"
+#include "core/Codes.h"
 
 #include <array>
 #include <functional>

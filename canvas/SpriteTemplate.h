@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CanvasServices.h"
-#include "Picture.h"
-#include "PictureTransforms.h"
+#include "canvas/CanvasServices.h"
+#include "canvas/Picture.h"
+#include "canvas/PictureTransforms.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "Game.h"
+#include "game/Game.h"
 
-#include "RealMath.h"
+#include "core/RealMath.h"
 
 namespace {
 

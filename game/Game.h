@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Host.h"
-#include "Random.h"
+#include "core/Random.h"
+#include "game/Host.h"
 
 #include <cstdint>
 #include <vector>

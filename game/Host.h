@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Codes.h"
-#include "Control.h"
-#include "EventHandlers.h"
-#include "SpriteCanvas.h"
+#include "canvas/SpriteCanvas.h"
+#include "core/Codes.h"
+#include "core/Control.h"
+#include "core/EventHandlers.h"
 
 #include <span>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "EmbeddedData.h"
+#include "platform/EmbeddedData.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QResource>
 

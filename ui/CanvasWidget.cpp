@@ -1,6 +1,6 @@
-#include "CanvasWidget.h"
+#include "ui/CanvasWidget.h"
 
-#include "EventRouter.h"
+#include "ui/EventRouter.h"
 
 #include <QKeyEvent>
 #include <QPainter>

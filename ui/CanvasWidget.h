@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CanvasListener.h"
-#include "DesktopClock.h"
-#include "SpriteCanvas.h"
-#include "TickTimer.h"
+#include "canvas/CanvasListener.h"
+#include "canvas/SpriteCanvas.h"
+#include "platform/DesktopClock.h"
+#include "platform/TickTimer.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "EventRouter.h"
+#include "ui/EventRouter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventHandlers.h"
-#include "WindowDescription.h"
+#include "core/EventHandlers.h"
+#include "ui/WindowDescription.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
-#include "QtText.h"
-#include "WindowDescription.h"
+#include "platform/QtText.h"
+#include "ui/WindowDescription.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Control.h"
-#include "Picture.h"
-#include "PictureTransforms.h"
-#include "SpriteTemplate.h"
+#include "canvas/Picture.h"
+#include "canvas/PictureTransforms.h"
+#include "canvas/SpriteTemplate.h"
+#include "core/Control.h"
 
 #include <algorithm>
 #include <array>

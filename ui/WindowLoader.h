@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EmbeddedData.h"
-#include "EventHandlers.h"
-#include "EventRouter.h"
-#include "SpriteTemplate.h"
+#include "canvas/SpriteTemplate.h"
+#include "core/EventHandlers.h"
+#include "platform/EmbeddedData.h"
+#include "ui/EventRouter.h"
 
 #include <QRect>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Collision.h"
-#include "FakeHost.h"
-#include "Game.h"
-#include "TestTemplates.h"
+#include "canvas/Collision.h"
+#include "game/Game.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/TestTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PictureDecoder.h"
-#include "EmbeddedData.h"
-#include "GifWriter.h"
+#include "platform/PictureDecoder.h"
+#include "platform/EmbeddedData.h"
+#include "tests/platform/GifWriter.h"
 
 #include <gtest/gtest.h>
 

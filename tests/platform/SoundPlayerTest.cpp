@@ -1,5 +1,5 @@
-#include "SoundPlayer.h"
-#include "EmbeddedData.h"
+#include "platform/SoundPlayer.h"
+#include "platform/EmbeddedData.h"
 
 #include <SDL_mixer.h>
 

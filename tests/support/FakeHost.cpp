@@ -1,7 +1,7 @@
-#include "FakeHost.h"
+#include "tests/support/FakeHost.h"
 
-#include "TestTemplates.h"
-#include "WindowDescription.h"
+#include "tests/support/TestTemplates.h"
+#include "ui/WindowDescription.h"
 
 FakeHost::FakeHost()
     : field(WindowDescription::designedPlace(Control::Canvas).width,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanvasListener.h"
+#include "canvas/CanvasListener.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "CanvasWidget.h"
-#include "EmbeddedData.h"
-#include "MainWindow.h"
-#include "PictureDecoder.h"
-#include "SpriteCanvas.h"
-#include "WindowTestSupport.h"
+#include "canvas/SpriteCanvas.h"
+#include "platform/EmbeddedData.h"
+#include "platform/PictureDecoder.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QScreen>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "CanvasWidget.h"
-#include "EmbeddedData.h"
-#include "Game.h"
-#include "MainWindow.h"
 #include "QtHost.h"
-#include "WindowTestSupport.h"
+#include "game/Game.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QTest>
 

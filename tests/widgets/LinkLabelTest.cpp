@@ -1,8 +1,8 @@
-#include "LinkLabel.h"
+#include "ui/LinkLabel.h"
 
-#include "EmbeddedData.h"
-#include "MainWindow.h"
-#include "WindowTestSupport.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/MainWindow.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
-#include "CanvasWidget.h"
-#include "WindowTestSupport.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
-#include "EmbeddedData.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
-#include "WindowTestSupport.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

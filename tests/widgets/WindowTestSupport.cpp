@@ -1,7 +1,7 @@
-#include "WindowTestSupport.h"
+#include "tests/widgets/WindowTestSupport.h"
 
-#include "CanvasWidget.h"
-#include "MainWindow.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
