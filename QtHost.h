@@ -26,9 +26,6 @@ public:
     int controlHeight(Control control) const override;
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
 
-    SpriteCanvas& canvas() override { return m_window->canvas(); }
-    const SpriteTemplate& spriteTemplate(Control control) const override;
-
     WindowLoader& window() { return *m_window; }
 
 private:

@@ -7,6 +7,7 @@
 #include "QtHost.h"
 #include "game/Game.h"
 #include "platform/Platform.h"
+#include "ui/CanvasWidget.h"
 #include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ int main(int argc, char** argv)
         sampler.start(3);
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        SpriteCanvas& canvas = host.canvas();
+        SpriteCanvas& canvas = host.window().canvasWidget()->canvas();
         const GameState& state = game.state();
         for (const Sprite& sprite : canvas.sprites()) {
             if (sprite.id != state.ballId || !sprite.motion)

@@ -70,8 +70,14 @@ public:
         m_listener = &m_silentListener;
     }
 
-    int templateWidth(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.width(); }
-    int templateHeight(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.height(); }
+    int templateWidth(const SpriteTemplate& spriteTemplate) const
+    {
+        return spriteTemplate.hasPicture() ? spriteTemplate.frames->front().picture.width() : 0;
+    }
+    int templateHeight(const SpriteTemplate& spriteTemplate) const
+    {
+        return spriteTemplate.hasPicture() ? spriteTemplate.frames->front().picture.height() : 0;
+    }
     SpriteId createSprite(const SpriteTemplate& spriteTemplate, int left, int top, bool visible = true,
                           std::string tag = {});
     void destroySprite(SpriteId sprite);

@@ -24,8 +24,3 @@ std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view p
     return std::span{reinterpret_cast<const std::uint8_t*>(entry->second.constData()),
                      static_cast<std::size_t>(entry->second.size())};
 }
-
-std::span<const std::uint8_t> embeddedData(std::string_view path)
-{
-    return findEmbeddedData(path).value_or(std::span<const std::uint8_t>{});
-}

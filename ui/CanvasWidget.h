@@ -39,8 +39,8 @@ private:
     void onTimer();
     void scheduleTick();
 
-    void boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges) override;
-    void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override;
+    void boundaryCollision(const BoundaryCollision& hit) override;
+    void spriteCollision(const SpriteCollision& hit) override;
 
     SpriteCanvas m_canvas;
     EventRouter& m_router;

@@ -182,7 +182,7 @@ TEST(GifDecoder, readsAFileWithoutGraphicControlBlocksAsOpaqueWithNoDelay)
 
 DecodedFrame shipped(std::string_view path)
 {
-    const std::vector<DecodedFrame> frames = decodePicture(embeddedData(path));
+    const std::vector<DecodedFrame> frames = decodePicture(findEmbeddedData(path).value());
     EXPECT_EQ(frames.size(), 1u) << path;
     return frames.empty() ? DecodedFrame{} : frames.front();
 }
