@@ -1,7 +1,7 @@
 #include "QtHost.h"
 
-#include "MainWindow.h"
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
+#include "ui/MainWindow.h"
 
 void QtHost::initPlatform()
 {
@@ -18,30 +18,25 @@ void QtHost::runEventLoop()
 
 int QtHost::controlLeft(Control control) const
 {
-    return m_window->controlLeft(control);
+    return m_window->controlPlace(control).x();
 }
 
 int QtHost::controlTop(Control control) const
 {
-    return m_window->controlTop(control);
+    return m_window->controlPlace(control).y();
 }
 
 int QtHost::controlWidth(Control control) const
 {
-    return m_window->controlWidth(control);
+    return m_window->controlPlace(control).width();
 }
 
 int QtHost::controlHeight(Control control) const
 {
-    return m_window->controlHeight(control);
+    return m_window->controlPlace(control).height();
 }
 
 int QtHost::showMessageBox(std::string_view text, int flags, std::string_view title)
 {
     return ::showMessageBox(text, flags, title);
-}
-
-const SpriteTemplate& QtHost::spriteTemplate(Control control) const
-{
-    return m_window->spriteTemplate(control);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Host.h"
-#include "Platform.h"
-#include "WindowLoader.h"
+#include "game/Host.h"
+#include "platform/Platform.h"
+#include "ui/WindowLoader.h"
 
 #include <memory>
 
@@ -25,9 +25,6 @@ public:
     int controlWidth(Control control) const override;
     int controlHeight(Control control) const override;
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
-
-    SpriteCanvas& canvas() override { return m_window->canvas(); }
-    const SpriteTemplate& spriteTemplate(Control control) const override;
 
     WindowLoader& window() { return *m_window; }
 

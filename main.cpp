@@ -1,8 +1,8 @@
 // The program's entry: the Qt desktop of ui/ and platform/ is handed to the game as its host.
-#include "Game.h"
-#include "Platform.h"
 #include "QtHost.h"
-#include "StartupEnvironment.h"
+#include "game/Game.h"
+#include "platform/Platform.h"
+#include "platform/StartupEnvironment.h"
 
 int main(int argc, char** argv)
 {

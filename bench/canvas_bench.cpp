@@ -1,9 +1,9 @@
 // The engine's hot paths: the overlap test, a tick with many moving sprites, composing a whole
 // frame, building a board, and a whole game played headless.
-#include "Collision.h"
-#include "FakeHost.h"
-#include "Game.h"
-#include "TestTemplates.h"
+#include "canvas/Collision.h"
+#include "game/Game.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/TestTemplates.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,11 @@
 // the ball then loses the steps that fall due meanwhile: a thread of the benchmark's own notes when
 // the machine stood still, and a second speed is taken over the quarter seconds in which it never
 // did. Runs on any Qt platform (offscreen by default).
-#include "Game.h"
-#include "MainWindow.h"
-#include "Platform.h"
 #include "QtHost.h"
+#include "game/Game.h"
+#include "platform/Platform.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -174,7 +175,7 @@ int main(int argc, char** argv)
         sampler.start(3);
     });
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        SpriteCanvas& canvas = host.canvas();
+        SpriteCanvas& canvas = host.window().canvasWidget()->canvas();
         const GameState& state = game.state();
         for (const Sprite& sprite : canvas.sprites()) {
             if (sprite.id != state.ballId || !sprite.motion)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sprite.h"
+#include "canvas/CanvasEvents.h"
 
 // The canvas's events. Each is raised synchronously from inside the operation or move that caused
 // it; a handler may call back into the canvas, destroy any sprite or all of them, and create new ones.
@@ -12,8 +12,8 @@ public:
     virtual bool positionChanging(SpriteId, int /*left*/, int /*top*/) { return true; }
     virtual void positionChanged(SpriteId, int /*left*/, int /*top*/) {}
     virtual void outOfBounds(SpriteId) {}
-    virtual void boundaryCollision(SpriteId, int /*leftBefore*/, int /*topBefore*/, int /*edges*/) {}
-    virtual void spriteCollision(SpriteId /*mover*/, int /*leftBefore*/, int /*topBefore*/, SpriteId /*other*/) {}
+    virtual void boundaryCollision(const BoundaryCollision&) {}
+    virtual void spriteCollision(const SpriteCollision&) {}
     virtual void spriteDestroying(SpriteId) {}
     virtual void autoForwardStopped(SpriteId) {}
 };

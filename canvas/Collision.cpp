@@ -1,6 +1,6 @@
-#include "Collision.h"
+#include "canvas/Collision.h"
 
-#include "Codes.h"
+#include "core/Codes.h"
 
 bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, int bLeft, int bTop)
 {

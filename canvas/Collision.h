@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry.h"
-#include "Picture.h"
+#include "canvas/Geometry.h"
+#include "canvas/Picture.h"
 
 // Pixel-exact tests on opaque masks. Positions are the pictures' top-left corners in canvas pixels.
 

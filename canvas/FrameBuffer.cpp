@@ -1,4 +1,4 @@
-#include "FrameBuffer.h"
+#include "canvas/FrameBuffer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry.h"
-#include "Picture.h"
-#include "Sprite.h"
+#include "canvas/Geometry.h"
+#include "canvas/Picture.h"
+#include "canvas/Sprite.h"
 
 #include <cstdint>
 #include <vector>

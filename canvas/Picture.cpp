@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "canvas/Picture.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry.h"
+#include "canvas/Geometry.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "PictureTransforms.h"
+#include "canvas/PictureTransforms.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture.h"
+#include "canvas/Picture.h"
 
 enum class Mirror { None = 0, LeftRight = 1, TopBottom = 2, Both = 3 };
 

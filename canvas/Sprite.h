@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Geometry.h"
-#include "SpriteTemplate.h"
+#include "canvas/Geometry.h"
+#include "canvas/SpriteTemplate.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SpriteCanvas.h"
+#include "canvas/SpriteCanvas.h"
 
 #include <algorithm>
 

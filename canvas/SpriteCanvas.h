@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CanvasListener.h"
-#include "CanvasServices.h"
-#include "Codes.h"
-#include "FrameBuffer.h"
-#include "Sprite.h"
-#include "SpriteTemplate.h"
-#include "TimerBeat.h"
+#include "canvas/CanvasListener.h"
+#include "canvas/CanvasServices.h"
+#include "canvas/FrameBuffer.h"
+#include "canvas/Sprite.h"
+#include "canvas/SpriteTemplate.h"
+#include "canvas/TimerBeat.h"
+#include "core/Codes.h"
 
 #include <array>
 #include <functional>
@@ -70,8 +70,14 @@ public:
         m_listener = &m_silentListener;
     }
 
-    int templateWidth(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.width(); }
-    int templateHeight(const SpriteTemplate& spriteTemplate) const { return spriteTemplate.height(); }
+    int templateWidth(const SpriteTemplate& spriteTemplate) const
+    {
+        return spriteTemplate.hasPicture() ? spriteTemplate.frames->front().picture.width() : 0;
+    }
+    int templateHeight(const SpriteTemplate& spriteTemplate) const
+    {
+        return spriteTemplate.hasPicture() ? spriteTemplate.frames->front().picture.height() : 0;
+    }
     SpriteId createSprite(const SpriteTemplate& spriteTemplate, int left, int top, bool visible = true,
                           std::string tag = {});
     void destroySprite(SpriteId sprite);

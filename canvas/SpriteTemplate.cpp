@@ -1,4 +1,4 @@
-#include "SpriteTemplate.h"
+#include "canvas/SpriteTemplate.h"
 
 std::vector<PictureFrame> prepareTemplateFrames(std::span<const DecodedFrame> frames, const TemplateSettings& settings)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CanvasServices.h"
-#include "Picture.h"
-#include "PictureTransforms.h"
+#include "canvas/CanvasServices.h"
+#include "canvas/Picture.h"
+#include "canvas/PictureTransforms.h"
 
 #include <memory>
 #include <optional>
@@ -70,8 +70,6 @@ struct SpriteTemplate {
     Sound collidedSound;
 
     bool hasPicture() const { return frames && !frames->empty(); }
-    int width() const { return hasPicture() ? frames->front().picture.width() : 0; }
-    int height() const { return hasPicture() ? frames->front().picture.height() : 0; }
 };
 
 // The template's picture as it holds it: every frame with the transparent colour applied, which is

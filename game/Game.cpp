@@ -1,14 +1,12 @@
-#include "Game.h"
+#include "game/Game.h"
 
-#include "RealMath.h"
+#include "core/RealMath.h"
 
 namespace {
 
 constexpr int ballStep = 4;
 constexpr int ballIntervalMs = 10;
 constexpr int paddleStep = 8;
-constexpr int boardRows = 10;
-constexpr int boardColumns = 5;
 // How close two edges must be to count as touching.
 constexpr double contactMargin = 1e-7;
 constexpr std::string_view gameOverTitle = "提示：";
@@ -44,27 +42,39 @@ void Game::onProgramEnd() {}
 std::vector<NamedHandler> Game::handlers()
 {
     return {
-        {"onWindowCreated", [this](EventArguments) { onWindowCreated(); }},
-        {"onCanvasCharInput", [this](EventArguments a) { onCanvasCharInput(a[0]); }},
-        {"onSpriteCollision", [this](EventArguments a) { onSpriteCollision(a[0], a[1], a[2], a[3]); }},
-        {"onBoundaryCollision", [this](EventArguments a) { onBoundaryCollision(a[0], a[1], a[2], a[3]); }},
+        {"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated& e) { onWindowCreated(e); })},
+        {"onCanvasCharInput", Handler<CharInput>([this](const CharInput& e) { onCanvasCharInput(e.charCode); })},
+        {"onSpriteCollision", Handler<SpriteCollision>([this](const SpriteCollision& e) {
+             onSpriteCollision(e.mover, e.leftBefore, e.topBefore, e.other);
+         })},
+        {"onBoundaryCollision", Handler<BoundaryCollision>([this](const BoundaryCollision& e) {
+             onBoundaryCollision(e.sprite, e.leftBefore, e.topBefore, e.edges);
+         })},
     };
 }
 
-void Game::onWindowCreated()
+void Game::onWindowCreated(const WindowCreated& window)
 {
+    m_canvas = &window.canvas;
+    m_templates = &window.templates;
     setUpBoard();
+}
+
+const SpriteTemplate& Game::spriteTemplate(Control control) const
+{
+    static const SpriteTemplate none;
+    const auto found = m_templates->find(control);
+    return found == m_templates->end() ? none : found->second;
 }
 
 void Game::setUpBoard()
 {
-    const SpriteTemplate& paddle = m_host.spriteTemplate(Control::PaddleTemplate);
-    const SpriteTemplate& block = m_host.spriteTemplate(Control::BlockTemplate);
+    const SpriteTemplate& paddle = spriteTemplate(Control::PaddleTemplate);
+    const SpriteTemplate& block = spriteTemplate(Control::BlockTemplate);
 
     // The paddle stands centred on the bottom edge, its left truncated, not rounded.
-    const double paddleLeft = (m_host.controlWidth(Control::Canvas) - canvas().templateWidth(paddle)) / 2.0;
-    const double paddleTop =
-        static_cast<double>(m_host.controlHeight(Control::Canvas)) - canvas().templateHeight(paddle);
+    const double paddleLeft = (canvas().width() - canvas().templateWidth(paddle)) / 2.0;
+    const double paddleTop = static_cast<double>(canvas().height()) - canvas().templateHeight(paddle);
     m_state.paddleId = canvas().createSprite(paddle, truncateToInt(paddleLeft), truncateToInt(paddleTop));
 
     // The blocks start where the block template stands on the window, row by row from the top, and
@@ -85,7 +95,7 @@ void Game::onCanvasCharInput(int charCode)
     if (charCode != CharacterCode::space || m_state.ballLaunched != 0)
         return;
     m_state.ballLaunched = 1;
-    const SpriteTemplate& ball = m_host.spriteTemplate(Control::BallTemplate);
+    const SpriteTemplate& ball = spriteTemplate(Control::BallTemplate);
     m_state.ballId = canvas().createSprite(ball, m_host.controlLeft(Control::BallTemplate),
                                            m_host.controlTop(Control::BallTemplate));
     // Up and a little to the left: -29 to -20 degrees.

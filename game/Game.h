@@ -1,10 +1,19 @@
 #pragma once
 
-#include "Host.h"
-#include "Random.h"
+#include "canvas/SpriteCanvas.h"
+#include "core/Random.h"
+#include "game/Host.h"
 
 #include <cstdint>
 #include <vector>
+
+// The board: ten rows of five blocks. Each board makes its paddle first, then its blocks row by row
+// from the top, so on the program's first board the blocks follow the paddle's id.
+inline constexpr int boardRows = 10;
+inline constexpr int boardColumns = 5;
+inline constexpr int blocksOnBoard = boardRows * boardColumns;
+inline constexpr SpriteId firstPaddleId = 1;
+inline constexpr SpriteId firstBlockId = firstPaddleId + 1;
 
 // The game's four integers of state, all 0 at start.
 struct GameState {
@@ -33,7 +42,8 @@ public:
     // of the game.
     static void onProgramEnd();
 
-    void onWindowCreated();
+    // Takes the canvas and the templates of the window, and sets up the first board.
+    void onWindowCreated(const WindowCreated& window);
     void onCanvasCharInput(int charCode);
     void onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId);
     void onBoundaryCollision(int spriteId, int leftBefore, int topBefore, int edges);
@@ -45,12 +55,16 @@ public:
     const GameState& state() const { return m_state; }
 
 private:
-    SpriteCanvas& canvas() { return m_host.canvas(); }
+    SpriteCanvas& canvas() { return *m_canvas; }
+    const SpriteTemplate& spriteTemplate(Control control) const;
     void gameOver();
     void sendBallOn(SpriteId ball);
     void setNormalisedHeading(SpriteId sprite, int heading);
 
     Host& m_host;
+    // The window's, from the moment it is created.
+    SpriteCanvas* m_canvas = nullptr;
+    const SpriteTemplates* m_templates = nullptr;
     GameState m_state;
     // The user-interface thread's generator, at its first state when the program starts: the game is
     // the only one that draws from it.

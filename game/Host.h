@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Codes.h"
-#include "Control.h"
-#include "EventHandlers.h"
-#include "SpriteCanvas.h"
+#include "canvas/CanvasEvents.h"
+#include "core/Codes.h"
+#include "core/Control.h"
 
 #include <span>
 #include <string_view>
@@ -21,11 +20,13 @@ public:
     // The routine run once when the program ends normally (never after a fatal error).
     virtual void setEndHook(void (*hook)()) = 0;
     // Creates the main window and its controls with event delivery held, binds the handlers named by
-    // the window description, raises Created and shows the window.
+    // the window description, raises Created (which hands the game its canvas and templates) and
+    // shows the window.
     virtual void loadWindow(std::span<const NamedHandler> handlers) = 0;
     // Delivers messages and events until the last window is gone.
     virtual void runEventLoop() = 0;
 
+    // Where a control stands on the window's client area, and its size.
     virtual int controlLeft(Control control) const = 0;
     virtual int controlTop(Control control) const = 0;
     virtual int controlWidth(Control control) const = 0;
@@ -35,7 +36,4 @@ public:
     // Gives the code of the button that closed it.
     virtual int showMessageBox(std::string_view text, int flags = MessageBoxFlags::ok,
                                std::string_view title = defaultMessageBoxTitle) = 0;
-
-    virtual SpriteCanvas& canvas() = 0;
-    virtual const SpriteTemplate& spriteTemplate(Control control) const = 0;
 };

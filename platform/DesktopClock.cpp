@@ -1,4 +1,4 @@
-#include "DesktopClock.h"
+#include "platform/DesktopClock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "DestroyedWindowWatch.h"
+#include "platform/DestroyedWindowWatch.h"
 
 #include <QCoreApplication>
 #include <QWidget>

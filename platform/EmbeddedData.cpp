@@ -1,6 +1,6 @@
-#include "EmbeddedData.h"
+#include "platform/EmbeddedData.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QResource>
 
@@ -23,9 +23,4 @@ std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view p
         entry->second = resource.uncompressedData();
     return std::span{reinterpret_cast<const std::uint8_t*>(entry->second.constData()),
                      static_cast<std::size_t>(entry->second.size())};
-}
-
-std::span<const std::uint8_t> embeddedData(std::string_view path)
-{
-    return findEmbeddedData(path).value_or(std::span<const std::uint8_t>{});
 }

@@ -9,8 +9,6 @@
 // The bytes of a picture or sound built into the executable, by resource path (":/assets/ball.gif");
 // none when there is no such resource.
 std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view path);
-// The same bytes, empty when there is no such resource.
-std::span<const std::uint8_t> embeddedData(std::string_view path);
 
 // Where a window finds the data that its description names: the data built into the program, or a
 // test's own bytes. None when the data is missing; data that is there may still be empty or damaged.

@@ -1,6 +1,6 @@
-#include "HeldKeys.h"
+#include "platform/HeldKeys.h"
 
-#include "Codes.h"
+#include "core/Codes.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
-#include "Codes.h"
-#include "QtText.h"
+#include "core/Codes.h"
+#include "platform/QtText.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

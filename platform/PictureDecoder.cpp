@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "platform/PictureDecoder.h"
 
 #include <QImage>
 #include <gif_lib.h>

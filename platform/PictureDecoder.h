@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpriteTemplate.h"
+#include "canvas/SpriteTemplate.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
-#include "FatalError.h"
-#include "StartupEnvironment.h"
+#include "core/FatalError.h"
+#include "platform/StartupEnvironment.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

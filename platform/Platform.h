@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopClock.h"
-#include "HeldKeys.h"
-#include "SoundPlayer.h"
+#include "platform/DesktopClock.h"
+#include "platform/HeldKeys.h"
+#include "platform/SoundPlayer.h"
 
 #include <QApplication>
 

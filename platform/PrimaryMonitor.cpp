@@ -1,4 +1,4 @@
-#include "PrimaryMonitor.h"
+#include "platform/PrimaryMonitor.h"
 
 #include <QGuiApplication>
 #include <QScreen>

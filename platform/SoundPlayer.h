@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanvasServices.h"
+#include "canvas/CanvasServices.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "StartupEnvironment.h"
+#include "platform/StartupEnvironment.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "TextRendering.h"
+#include "platform/TextRendering.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

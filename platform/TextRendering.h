@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpriteTemplate.h"
+#include "canvas/SpriteTemplate.h"
 
 #include <optional>
 #include <string_view>

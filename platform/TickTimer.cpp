@@ -1,4 +1,4 @@
-#include "TickTimer.h"
+#include "platform/TickTimer.h"
 
 #include <QSocketNotifier>
 

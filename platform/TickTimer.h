@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopClock.h"
+#include "platform/DesktopClock.h"
 
 #include <QObject>
 #include <QTimer>

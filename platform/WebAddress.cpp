@@ -1,6 +1,6 @@
-#include "WebAddress.h"
+#include "platform/WebAddress.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,8 +1,8 @@
-#include "Accessibility.h"
+#include "ui/Accessibility.h"
 
-#include "CanvasWidget.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
+#include "ui/CanvasWidget.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 
 #include <QAccessibleWidget>
 

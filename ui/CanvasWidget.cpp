@@ -1,6 +1,7 @@
-#include "CanvasWidget.h"
+#include "ui/CanvasWidget.h"
 
-#include "EventRouter.h"
+#include "ui/EventRouter.h"
+#include "ui/WindowDescription.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -89,8 +90,7 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
     }
     // One CharInput per character, key repeats included; keys that type nothing raise none.
     for (const QChar character : event->text())
-        m_router.raise(Control::Canvas, WindowDescription::Event::CharInput,
-                       {static_cast<std::int32_t>(character.unicode())});
+        m_router.raise(Control::Canvas, CharInput{character.unicode()});
     flush();
     // A held key may give the steering work to do on an earlier beat.
     scheduleTick();
@@ -108,16 +108,15 @@ bool CanvasWidget::focusNextPrevChild(bool)
     return true;
 }
 
-void CanvasWidget::boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges)
+void CanvasWidget::boundaryCollision(const BoundaryCollision& hit)
 {
     // The screen shows the move before the game answers it: a handler may open a box and wait.
     flush();
-    m_router.raise(Control::Canvas, WindowDescription::Event::BoundaryCollision,
-                   {sprite, leftBefore, topBefore, edges});
+    m_router.raise(Control::Canvas, hit);
 }
 
-void CanvasWidget::spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other)
+void CanvasWidget::spriteCollision(const SpriteCollision& hit)
 {
     flush();
-    m_router.raise(Control::Canvas, WindowDescription::Event::SpriteCollision, {mover, leftBefore, topBefore, other});
+    m_router.raise(Control::Canvas, hit);
 }

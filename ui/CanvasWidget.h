@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CanvasListener.h"
-#include "DesktopClock.h"
-#include "SpriteCanvas.h"
-#include "TickTimer.h"
+#include "canvas/CanvasListener.h"
+#include "canvas/SpriteCanvas.h"
+#include "platform/DesktopClock.h"
+#include "platform/TickTimer.h"
 
 #include <QImage>
 #include <QWidget>
@@ -39,8 +39,8 @@ private:
     void onTimer();
     void scheduleTick();
 
-    void boundaryCollision(SpriteId sprite, int leftBefore, int topBefore, int edges) override;
-    void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override;
+    void boundaryCollision(const BoundaryCollision& hit) override;
+    void spriteCollision(const SpriteCollision& hit) override;
 
     SpriteCanvas m_canvas;
     EventRouter& m_router;

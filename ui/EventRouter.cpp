@@ -1,4 +1,6 @@
-#include "EventRouter.h"
+#include "ui/EventRouter.h"
+
+#include "ui/WindowDescription.h"
 
 #include <algorithm>
 
@@ -8,21 +10,11 @@ bool EventRouter::bind(std::span<const NamedHandler> handlers)
     for (const WindowDescription::EventBinding& binding : WindowDescription::eventBindings) {
         const auto found = std::find_if(handlers.begin(), handlers.end(),
                                         [&](const NamedHandler& named) { return named.name == binding.handler; });
-        if (found == handlers.end() || !found->handler)
+        if (found == handlers.end() || found->handler.index() != binding.event)
             return false;
-        m_routes.push_back({binding.source, binding.event, found->handler});
+        if (std::visit([](const auto& routine) { return !routine; }, found->handler))
+            return false;
+        m_routes.push_back({binding.source, found->handler});
     }
     return true;
-}
-
-void EventRouter::raise(Control source, WindowDescription::Event event, std::initializer_list<std::int32_t> arguments)
-{
-    if (m_held)
-        return;
-    for (const Route& route : m_routes) {
-        if (route.source == source && route.event == event) {
-            route.handler(EventArguments(arguments.begin(), arguments.size()));
-            return;
-        }
-    }
 }

@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
-#include "PrimaryMonitor.h"
-#include "QtText.h"
-#include "WindowDescription.h"
+#include "platform/PrimaryMonitor.h"
+#include "platform/QtText.h"
+#include "ui/WindowDescription.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

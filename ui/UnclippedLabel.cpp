@@ -1,4 +1,4 @@
-#include "UnclippedLabel.h"
+#include "ui/UnclippedLabel.h"
 
 #include <QEvent>
 

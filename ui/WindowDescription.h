@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Control.h"
-#include "Picture.h"
-#include "PictureTransforms.h"
-#include "SpriteTemplate.h"
+#include "canvas/CanvasEvents.h"
+#include "canvas/Picture.h"
+#include "canvas/PictureTransforms.h"
+#include "canvas/SpriteTemplate.h"
+#include "core/Control.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,6 @@ inline constexpr std::string_view homeAddress = "http://zelvor.example";
 inline constexpr std::string_view windowName = "mainWindow";
 inline constexpr int clientWidth = 689;
 inline constexpr int clientHeight = 514;
-inline constexpr std::array iconSizes{16, 32, 48, 64, 128};
 
 enum class Kind { LinkLabel, Label, SpriteTemplate, SpriteCanvas };
 
@@ -92,19 +92,18 @@ inline const TemplateRow& templateRow(Control control)
                          [control](const TemplateRow& row) { return row.control == control; });
 }
 
-enum class Event { Created, CharInput, SpriteCollision, BoundaryCollision };
-
+// Which game routine answers an event of a control, by the routine's name.
 struct EventBinding {
     Control source;
-    Event event;
+    std::size_t event; // eventKind<...> of the event's type.
     std::string_view handler;
 };
 
 inline constexpr std::array eventBindings{
-    EventBinding{Control::MainWindow, Event::Created, "onWindowCreated"},
-    EventBinding{Control::Canvas, Event::CharInput, "onCanvasCharInput"},
-    EventBinding{Control::Canvas, Event::SpriteCollision, "onSpriteCollision"},
-    EventBinding{Control::Canvas, Event::BoundaryCollision, "onBoundaryCollision"},
+    EventBinding{Control::MainWindow, eventKind<WindowCreated>, "onWindowCreated"},
+    EventBinding{Control::Canvas, eventKind<CharInput>, "onCanvasCharInput"},
+    EventBinding{Control::Canvas, eventKind<SpriteCollision>, "onSpriteCollision"},
+    EventBinding{Control::Canvas, eventKind<BoundaryCollision>, "onBoundaryCollision"},
 };
 
 // The description of a control of the window; none for the window itself.

@@ -1,19 +1,19 @@
-#include "WindowLoader.h"
+#include "ui/WindowLoader.h"
 
-#include "Accessibility.h"
-#include "CanvasWidget.h"
-#include "DestroyedWindowWatch.h"
-#include "EmbeddedData.h"
-#include "FatalError.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
-#include "PictureDecoder.h"
-#include "Platform.h"
-#include "QtText.h"
-#include "TextRendering.h"
-#include "UnclippedLabel.h"
-#include "WebAddress.h"
-#include "WindowDescription.h"
+#include "core/FatalError.h"
+#include "platform/DestroyedWindowWatch.h"
+#include "platform/EmbeddedData.h"
+#include "platform/PictureDecoder.h"
+#include "platform/Platform.h"
+#include "platform/QtText.h"
+#include "platform/TextRendering.h"
+#include "platform/WebAddress.h"
+#include "ui/Accessibility.h"
+#include "ui/CanvasWidget.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
+#include "ui/UnclippedLabel.h"
+#include "ui/WindowDescription.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +24,9 @@
 namespace {
 
 using namespace WindowDescription;
+
+// The sizes of the window's icon, as the build lists them.
+constexpr std::array iconSizes{ZELVOR_WINDOW_ICON_SIZES};
 
 QColor toColour(Rgb colour)
 {
@@ -87,7 +90,7 @@ void WindowLoader::load(std::span<const NamedHandler> handlers)
     createControls();
     prepareTemplates();
     m_router.resume();
-    m_router.raise(Control::MainWindow, Event::Created, {});
+    m_router.raise(Control::MainWindow, WindowCreated{m_canvas->canvas(), m_templates});
     if (!isOpen())
         return;
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
@@ -217,38 +220,13 @@ std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
     return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
 
-QRect WindowLoader::controlRect(Control control) const
+QRect WindowLoader::controlPlace(Control control) const
 {
     if (const auto found = m_controls.find(control); found != m_controls.end())
         return found->second == m_label ? m_label->box() : found->second->geometry();
     // Not created yet: the values of the description.
     const Rect designed = designedPlace(control);
     return {designed.left, designed.top, designed.width, designed.height};
-}
-
-int WindowLoader::controlLeft(Control control) const
-{
-    return controlRect(control).x();
-}
-
-int WindowLoader::controlTop(Control control) const
-{
-    return controlRect(control).y();
-}
-
-int WindowLoader::controlWidth(Control control) const
-{
-    return controlRect(control).width();
-}
-
-int WindowLoader::controlHeight(Control control) const
-{
-    return controlRect(control).height();
-}
-
-SpriteCanvas& WindowLoader::canvas()
-{
-    return m_canvas->canvas();
 }
 
 const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const

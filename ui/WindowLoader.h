@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EmbeddedData.h"
-#include "EventHandlers.h"
-#include "EventRouter.h"
-#include "SpriteTemplate.h"
+#include "canvas/CanvasEvents.h"
+#include "canvas/SpriteTemplate.h"
+#include "platform/EmbeddedData.h"
+#include "ui/EventRouter.h"
 
 #include <QRect>
 
@@ -41,12 +41,7 @@ public:
 
     // The current place and size of a control relative to the client area; the description's
     // values for a control that does not exist.
-    int controlLeft(Control control) const;
-    int controlTop(Control control) const;
-    int controlWidth(Control control) const;
-    int controlHeight(Control control) const;
-
-    SpriteCanvas& canvas();
+    QRect controlPlace(Control control) const;
     const SpriteTemplate& spriteTemplate(Control control) const;
 
     MainWindow* window() const { return m_window.get(); }
@@ -57,8 +52,8 @@ private:
     void createControls();
     void prepareTemplates();
     void dressWindow();
+    // The bytes of data that the description names, all found present when the loader was made.
     std::span<const std::uint8_t> dataOf(std::string_view path) const;
-    QRect controlRect(Control control) const;
 
     Platform& m_platform;
     DataSource m_data;
@@ -69,5 +64,5 @@ private:
     LinkLabel* m_link = nullptr;
     UnclippedLabel* m_label = nullptr;
     std::map<Control, QWidget*> m_controls;
-    std::map<Control, SpriteTemplate> m_templates;
+    SpriteTemplates m_templates;
 };

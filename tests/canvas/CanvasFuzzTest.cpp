@@ -1,8 +1,8 @@
 // Random sequences of canvas operations and ticks, with handlers that destroy and create sprites
 // in the middle of them, checked against what must always hold.
-#include "TestCanvas.h"
-#include "TestPictures.h"
-#include "TestTemplates.h"
+#include "tests/support/TestCanvas.h"
+#include "tests/support/TestPictures.h"
+#include "tests/support/TestTemplates.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "TestCanvas.h"
-#include "TestPictures.h"
-#include "TestTemplates.h"
+#include "tests/support/TestCanvas.h"
+#include "tests/support/TestPictures.h"
+#include "tests/support/TestTemplates.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "PictureTransforms.h"
-#include "SpriteTemplate.h"
-#include "TestCanvas.h"
-#include "TestPictures.h"
-#include "TestTemplates.h"
+#include "canvas/PictureTransforms.h"
+#include "canvas/SpriteTemplate.h"
+#include "tests/support/TestCanvas.h"
+#include "tests/support/TestPictures.h"
+#include "tests/support/TestTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RealMath.h"
+#include "core/RealMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WindowDescription.h"
+#include "ui/WindowDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BoardReading.h"
+#include "tests/e2e/BoardReading.h"
 
 #include <algorithm>
 #include <cstdlib>

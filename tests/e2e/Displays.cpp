@@ -1,6 +1,6 @@
-#include "Displays.h"
+#include "tests/e2e/Displays.h"
 
-#include "XHarness.h"
+#include "tests/e2e/XHarness.h"
 
 #include <filesystem>
 #include <stdexcept>

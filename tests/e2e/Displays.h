@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessRunner.h"
+#include "tests/e2e/ProcessRunner.h"
 
 #include <string>
 #include <thread>

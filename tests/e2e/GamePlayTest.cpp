@@ -1,5 +1,5 @@
-#include "GameSession.h"
-#include "Recording.h"
+#include "tests/e2e/GameSession.h"
+#include "tests/e2e/Recording.h"
 
 #include <X11/keysym.h>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "GameSession.h"
+#include "tests/e2e/GameSession.h"
 
 #include <X11/keysym.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoardReading.h"
-#include "XHarness.h"
+#include "tests/e2e/BoardReading.h"
+#include "tests/e2e/XHarness.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "GameSession.h"
-#include "WindowManagerRequests.h"
+#include "tests/e2e/GameSession.h"
+#include "tests/e2e/WindowManagerRequests.h"
 
 #include <QImage>
 #include <X11/keysym.h>

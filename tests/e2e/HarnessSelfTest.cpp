@@ -1,4 +1,4 @@
-#include "XHarness.h"
+#include "tests/e2e/XHarness.h"
 
 #include <X11/keysym.h>
 #include <algorithm>

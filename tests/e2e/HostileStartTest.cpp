@@ -1,5 +1,5 @@
-#include "Displays.h"
-#include "GameSession.h"
+#include "tests/e2e/Displays.h"
+#include "tests/e2e/GameSession.h"
 
 #include <X11/keysym.h>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "MonitorServer.h"
+#include "tests/e2e/MonitorServer.h"
 
 #include <algorithm>
 #include <cstdlib>

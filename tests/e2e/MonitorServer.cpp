@@ -1,6 +1,6 @@
-#include "MonitorServer.h"
+#include "tests/e2e/MonitorServer.h"
 
-#include "GameSession.h"
+#include "tests/e2e/GameSession.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Displays.h"
-#include "ProcessRunner.h"
-#include "XHarness.h"
+#include "tests/e2e/Displays.h"
+#include "tests/e2e/ProcessRunner.h"
+#include "tests/e2e/XHarness.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ProcessRunner.h"
+#include "tests/e2e/ProcessRunner.h"
 
 #include <cerrno>
 #include <csignal>

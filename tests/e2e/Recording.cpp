@@ -1,4 +1,4 @@
-#include "Recording.h"
+#include "tests/e2e/Recording.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // ./test starts it (tools/sound-server.sh) and names its services' process ids in SOUND_SERVER_PIDS and its
 // sink in SOUND_SERVER_SINK. The sink's monitor is recorded with parec; a hung server is the services
 // stopped with SIGSTOP.
-#include "GameSession.h"
+#include "tests/e2e/GameSession.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -68,9 +68,9 @@ class MonitorRecording {
 public:
     MonitorRecording(ProcessRunner& processes, const std::string& sink, const std::string& path)
         : m_path(removed(path))
-        , m_pid(processes.launch("parec", {"--device=" + sink + ".monitor", "--raw", "--format=s16le",
-                                           "--rate=" + std::to_string(monitorRate), "--channels=1",
-                                           "--latency-msec=5", path}))
+        , m_pid(processes.launch("parec",
+                                 {"--device=" + sink + ".monitor", "--raw", "--format=s16le",
+                                  "--rate=" + std::to_string(monitorRate), "--channels=1", "--latency-msec=5", path}))
         , m_processes(processes)
         , m_watch([this](std::stop_token stop) { watch(stop); })
     {
@@ -250,8 +250,8 @@ TEST_F(SoundServerTest, everyBlockThatVanishesIsHeardWithinFiftyMilliseconds)
             return onset > vanished[i] ? onset - vanished[i] : vanished[i] - onset;
         });
         const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - vanished[i]);
-        EXPECT_LE(std::chrono::abs(apart), heardWithin) << "vanishing " << i << ": the nearest knock is "
-                                                        << apart.count() << " ms from the frame";
+        EXPECT_LE(std::chrono::abs(apart), heardWithin)
+            << "vanishing " << i << ": the nearest knock is " << apart.count() << " ms from the frame";
     }
     EXPECT_GE(heard.front(), vanished.front() - heardWithin) << "a sound before the first block was hit";
     x().tapKey(XK_Escape);

@@ -1,4 +1,4 @@
-#include "WaylandHarness.h"
+#include "tests/e2e/WaylandHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

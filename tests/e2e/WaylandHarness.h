@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcessRunner.h"
-#include "XHarness.h"
+#include "tests/e2e/ProcessRunner.h"
+#include "tests/e2e/XHarness.h"
 
 #include <chrono>
 #include <functional>

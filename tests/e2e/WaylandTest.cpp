@@ -1,8 +1,8 @@
 // The game's core cases once more, native under a Wayland compositor rather than on an X server: the window
 // and its title, the launch, the paddle, a knock, the game-over box and Esc.
-#include "BoardReading.h"
-#include "Recording.h"
-#include "WaylandHarness.h"
+#include "tests/e2e/BoardReading.h"
+#include "tests/e2e/Recording.h"
+#include "tests/e2e/WaylandHarness.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "WindowManagerRequests.h"
+#include "tests/e2e/WindowManagerRequests.h"
 
-#include "XErrorTrap.h"
+#include "tests/e2e/XErrorTrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

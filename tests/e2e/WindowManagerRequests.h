@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XHarness.h"
+#include "tests/e2e/XHarness.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "XErrorTrap.h"
+#include "tests/e2e/XErrorTrap.h"
 
 namespace e2e {
 namespace {

@@ -1,6 +1,6 @@
-#include "XHarness.h"
+#include "tests/e2e/XHarness.h"
 
-#include "XErrorTrap.h"
+#include "tests/e2e/XErrorTrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,5 +1,5 @@
-#include "XErrorTrap.h"
-#include "XHarness.h"
+#include "tests/e2e/XErrorTrap.h"
+#include "tests/e2e/XHarness.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

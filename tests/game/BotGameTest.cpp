@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(GameTest, aBotThatKeepsThePaddleUnderTheBallClearsAllFiftyBlocks)
         }
     }
     ASSERT_NE(clearedAt, 0) << blocksLeft(canvas()) << " blocks left after " << maxTicks << " ticks";
-    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+    EXPECT_EQ(host.sound.count(TestSound::knock), blocksOnBoard);
     // With the board empty the ball goes on bouncing between the paddle and the walls.
     EXPECT_FALSE(host.events.ofKind(EventKind::SpriteCollision).empty());
     EXPECT_FALSE(host.events.ofKind(EventKind::BoundaryCollision).empty());

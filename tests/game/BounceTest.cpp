@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -114,27 +114,28 @@ TEST_P(SpriteBounce, putsTheBallBackMirrorsItAndKnocksOutBlocksOnly)
     EXPECT_FALSE(ballOverlapsPaddle());
 }
 
-// Block ids: row r, column c is 1 + 5 (r - 1) + c; the bottom row, 232 to 247, holds 47 to 51.
-INSTANTIATE_TEST_SUITE_P(Game, SpriteBounce,
-                         testing::Values(HitCase{"fromBelowABlocksMiddle_335", 310, 252, 335, 49, 205, true},
-                                         HitCase{"ontoThePaddle_155", 330, 455, 155, 1, 25, false},
-                                         HitCase{"atABlocksLeftSide_25", 59, 236, 25, 47, 335, true},
-                                         HitCase{"underTwoBlocksTheLaterOne_0", 166, 250, 0, 48, 180, true}),
-                         [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+// The bottom row of blocks stands at y 232 to 247.
+INSTANTIATE_TEST_SUITE_P(
+    Game, SpriteBounce,
+    testing::Values(HitCase{"fromBelowABlocksMiddle_335", 310, 252, 335, blockAt(boardRows, 3), 205, true},
+                    HitCase{"ontoThePaddle_155", 330, 455, 155, firstPaddleId, 25, false},
+                    HitCase{"atABlocksLeftSide_25", 59, 236, 25, blockAt(boardRows, 1), 335, true},
+                    HitCase{"underTwoBlocksTheLaterOne_0", 166, 250, 0, blockAt(boardRows, 2), 180, true}),
+    [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
 TEST_F(GameTest, aBallThatMeetsABlockOnlyWithATransparentCornerGoesOn)
 {
     launch();
-    // Its top-right corner, transparent, comes to lie on block 47's bottom-left corner.
+    // Its top-right corner, transparent, comes to lie on the bottom-left block's bottom-left corner.
     placeBall(62, 250, 0);
     stepBall();
     ASSERT_EQ(canvas().spriteTop(ball()), 246);
     EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
     EXPECT_EQ(canvas().spriteHeading(ball()), 0);
-    EXPECT_TRUE(canvas().exists(47));
+    EXPECT_TRUE(canvas().exists(blockAt(boardRows, 1)));
     // One step further its disc reaches the block.
     stepBall();
-    EXPECT_FALSE(canvas().exists(47));
+    EXPECT_FALSE(canvas().exists(blockAt(boardRows, 1)));
 }
 
 TEST_F(GameTest, thePaddleAndTheBlocksNeverCollide)
@@ -142,24 +143,24 @@ TEST_F(GameTest, thePaddleAndTheBlocksNeverCollide)
     canvas().moveSpriteTo(paddle(), 80, 232, CollisionDetection::On);
     canvas().moveSpriteTo(paddle(), 100, 240, CollisionDetection::On);
     EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
-    EXPECT_EQ(canvas().sprites().size(), 51u);
+    EXPECT_EQ(canvas().sprites().size(), spritesOnBoard);
 }
 
 TEST_F(GameTest, afterTheFiftiethBlockTheBallStillBouncesOffThePaddleAndTheWalls)
 {
-    for (SpriteId block = 2; block <= 50; ++block)
+    for (SpriteId block = firstBlockId; block < lastBlockId; ++block)
         canvas().destroySprite(block);
     canvas().moveSpriteTo(paddle(), 470, 480);
     launch();
     placeBall(500, 260, 0);
 
-    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, 51);
+    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, lastBlockId);
     EXPECT_EQ(canvas().spriteHeading(ball()), 180);
     EXPECT_EQ(canvas().sprites().size(), 2u);
     EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, paddle());
     EXPECT_EQ(canvas().spriteHeading(ball()), 0);
     EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, BoundaryCode::top);
     EXPECT_EQ(canvas().spriteHeading(ball()), 180);
-    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+    EXPECT_EQ(host.sound.count(TestSound::knock), blocksOnBoard);
     EXPECT_EQ(state().ballLaunched, 1);
 }

@@ -1,13 +1,26 @@
 #pragma once
 
-#include "Collision.h"
-#include "FakeHost.h"
-#include "Game.h"
-#include "TestTemplates.h"
+#include "canvas/Collision.h"
+#include "game/Game.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/TestTemplates.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// The sprites of the program's first boards by id, as the board's shape gives them: the first board
+// is the paddle and its blocks, the first launch makes the ball, and the board after game over
+// starts again with its paddle.
+constexpr SpriteId blockAt(int row, int column)
+{
+    return firstBlockId + boardColumns * (row - 1) + (column - 1);
+}
+inline constexpr SpriteId lastBlockId = blockAt(boardRows, boardColumns);
+inline constexpr std::size_t spritesOnBoard = 1 + blocksOnBoard;
+inline constexpr SpriteId firstBallId = lastBlockId + 1;
+inline constexpr SpriteId secondPaddleId = firstBallId + 1;
+inline constexpr SpriteId secondLastBlockId = secondPaddleId + blocksOnBoard;
 
 // A game started on a fake host, as a program starts: the first board is built, no ball yet, and the
 // random generator at its first state.

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 #include <numeric>
 
@@ -67,13 +67,13 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
     EXPECT_EQ(crossing.kind, EventKind::BoundaryCollision);
     EXPECT_EQ(crossing.third, 8);
     std::vector<CanvasEvent> expectedAfterBox;
-    for (SpriteId id = 1; id <= 52; ++id)
+    for (SpriteId id = firstPaddleId; id <= firstBallId; ++id)
         expectedAfterBox.push_back(CanvasEvent::destroying(id));
     EXPECT_EQ(std::vector<CanvasEvent>(events.begin() + static_cast<long>(before.events), events.end()),
               expectedAfterBox);
-    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
-    std::vector<SpriteId> newBoard(51);
-    std::iota(newBoard.begin(), newBoard.end(), 53);
+    EXPECT_EQ(host.sound.count(TestSound::knock), blocksOnBoard);
+    std::vector<SpriteId> newBoard(spritesOnBoard);
+    std::iota(newBoard.begin(), newBoard.end(), secondPaddleId);
     EXPECT_EQ(spriteIds(), newBoard);
     EXPECT_EQ(state().ballLaunched, 0);
 }
@@ -88,11 +88,11 @@ TEST_F(GameTest, aBounceAtTheSideGoesOnAndTheBottomEdgeStopsTheBallBeforeTheBoar
     // One bounce off the right wall, then the bottom edge; the ball's motion ends with
     // AutoForwardStopped before the board is cleared.
     ASSERT_GE(significant.size(), 4u);
-    EXPECT_EQ(significant[0], CanvasEvent::boundary(52, 668, 440, BoundaryCode::right));
+    EXPECT_EQ(significant[0], CanvasEvent::boundary(firstBallId, 668, 440, BoundaryCode::right));
     EXPECT_EQ(significant[1].kind, EventKind::BoundaryCollision);
     EXPECT_EQ(significant[1].third, BoundaryCode::bottom);
-    EXPECT_EQ(significant[2], CanvasEvent::stopped(52));
-    EXPECT_EQ(significant[3], CanvasEvent::destroying(1));
+    EXPECT_EQ(significant[2], CanvasEvent::stopped(firstBallId));
+    EXPECT_EQ(significant[3], CanvasEvent::destroying(firstPaddleId));
 }
 
 TEST(MessageBoxCall, withItsTextAloneHasNoStyleBitsAndTheInformationCaption)

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 #include <array>
 
@@ -7,7 +7,7 @@ TEST_F(GameTest, aSpaceLaunchesTheBallAtItsTemplatesPlaceAndBindsTheArrowsToTheP
     launch();
 
     EXPECT_EQ(state().ballLaunched, 1);
-    EXPECT_EQ(ball(), 52);
+    EXPECT_EQ(ball(), firstBallId);
     EXPECT_EQ(canvas().spriteLeft(ball()), 328);
     EXPECT_EQ(canvas().spriteTop(ball()), 432);
     EXPECT_EQ(canvas().spriteWidth(ball()), 20);
@@ -55,7 +55,7 @@ TEST_F(GameTest, aSpaceWhileTheBallFliesChangesNothing)
 
     host.typeChar(CharacterCode::space);
     EXPECT_EQ(spriteIds(), before);
-    EXPECT_EQ(ball(), 52);
+    EXPECT_EQ(ball(), firstBallId);
     EXPECT_EQ(state().launchHeading, -28);
     EXPECT_EQ(canvas().spriteHeading(ball()), 332);
     // Not rebound: a new binding would check at once, the old one waits until 10 ms have passed.

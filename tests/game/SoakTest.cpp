@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 #include <cmath>
 
@@ -48,7 +48,7 @@ TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
         ASSERT_TRUE(host.messageBoxes.empty()) << "the bot lost the ball at tick " << ticks;
     }
     EXPECT_EQ(canvas().sprites().size(), 2u);
-    EXPECT_EQ(host.sound.count(TestSound::knock), 50);
+    EXPECT_EQ(host.sound.count(TestSound::knock), blocksOnBoard);
 }
 
 TEST_F(GameTest, aClockThatJumpsAheadGivesOneStepNotABurst)

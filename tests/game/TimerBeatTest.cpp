@@ -1,6 +1,6 @@
 // The canvas's timer as the desktop runs it: every tick on the 5 ms beat of a periodic timer started
 // with the canvas (1005, 1010, ... here, the game starting at 1000), beats with nothing due slept through.
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
 #include <ostream>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "GifWriter.h"
-#include "PictureDecoder.h"
+#include "platform/PictureDecoder.h"
+#include "tests/platform/GifWriter.h"
 
 #include <QBuffer>
 #include <QImage>

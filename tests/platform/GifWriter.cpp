@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "tests/platform/GifWriter.h"
 
 #include <gif_lib.h>
 

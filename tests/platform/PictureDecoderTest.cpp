@@ -1,6 +1,6 @@
-#include "PictureDecoder.h"
-#include "EmbeddedData.h"
-#include "GifWriter.h"
+#include "platform/PictureDecoder.h"
+#include "platform/EmbeddedData.h"
+#include "tests/platform/GifWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,7 @@ TEST(GifDecoder, readsAFileWithoutGraphicControlBlocksAsOpaqueWithNoDelay)
 
 DecodedFrame shipped(std::string_view path)
 {
-    const std::vector<DecodedFrame> frames = decodePicture(embeddedData(path));
+    const std::vector<DecodedFrame> frames = decodePicture(findEmbeddedData(path).value());
     EXPECT_EQ(frames.size(), 1u) << path;
     return frames.empty() ? DecodedFrame{} : frames.front();
 }

@@ -1,5 +1,5 @@
-#include "SoundPlayer.h"
-#include "EmbeddedData.h"
+#include "platform/SoundPlayer.h"
+#include "platform/EmbeddedData.h"
 
 #include <SDL_mixer.h>
 
@@ -44,7 +44,7 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
     }
 
-    static std::span<const std::uint8_t> knock() { return embeddedData(":/assets/knock.wav"); }
+    static std::span<const std::uint8_t> knock() { return findEmbeddedData(":/assets/knock.wav").value(); }
 
     // Waits until every channel has played to its end, then closes the device so that the whole
     // recording is on disk.

@@ -1,5 +1,5 @@
-#include "SpriteTemplate.h"
-#include "TextRendering.h"
+#include "canvas/SpriteTemplate.h"
+#include "platform/TextRendering.h"
 
 #include <array>
 #include <gtest/gtest.h>

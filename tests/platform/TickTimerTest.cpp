@@ -1,5 +1,5 @@
-#include "TickTimer.h"
-#include "DesktopClock.h"
+#include "platform/TickTimer.h"
+#include "platform/DesktopClock.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,14 +1,14 @@
-#include "FakeHost.h"
+#include "tests/support/FakeHost.h"
 
-#include "TestTemplates.h"
-#include "WindowDescription.h"
+#include "tests/support/TestTemplates.h"
+#include "ui/WindowDescription.h"
 
 FakeHost::FakeHost()
     : field(WindowDescription::designedPlace(Control::Canvas).width,
             WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound)
-    , m_paddle(paddleTemplate())
-    , m_block(blockTemplate())
-    , m_ball(ballTemplate())
+    , m_templates{{Control::PaddleTemplate, paddleTemplate()},
+                  {Control::BlockTemplate, blockTemplate()},
+                  {Control::BallTemplate, ballTemplate()}}
 {
     field.setListener(&events);
 }
@@ -16,10 +16,9 @@ FakeHost::FakeHost()
 void FakeHost::loadWindow(std::span<const NamedHandler> handlers)
 {
     calls.emplace_back("loadWindow");
-    for (const NamedHandler& handler : handlers)
-        m_handlers[std::string(handler.name)] = handler.handler;
+    m_handlers.assign(handlers.begin(), handlers.end());
     events.onEvent = [this](const CanvasEvent& event) { dispatch(event); };
-    call("onWindowCreated", {});
+    raise(WindowCreated{field, m_templates});
 }
 
 int FakeHost::controlLeft(Control control) const
@@ -50,15 +49,6 @@ int FakeHost::showMessageBox(std::string_view text, int flags, std::string_view 
     return MessageBoxButton::ok;
 }
 
-const SpriteTemplate& FakeHost::spriteTemplate(Control control) const
-{
-    switch (control) {
-    case Control::PaddleTemplate: return m_paddle;
-    case Control::BlockTemplate: return m_block;
-    default: return m_ball;
-    }
-}
-
 void FakeHost::tick()
 {
     clock.advance(tickMs);
@@ -84,16 +74,28 @@ std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
     return fired;
 }
 
-void FakeHost::call(const std::string& name, std::vector<std::int32_t> arguments)
+template<class Event>
+void FakeHost::raise(const Event& event)
 {
-    if (const auto found = m_handlers.find(name); found != m_handlers.end())
-        found->second(arguments);
+    for (const WindowDescription::EventBinding& binding : WindowDescription::eventBindings) {
+        if (binding.event != eventKind<Event>)
+            continue;
+        for (const NamedHandler& named : m_handlers) {
+            if (named.name == binding.handler && named.handler.index() == eventKind<Event>)
+                std::get<Handler<Event>>(named.handler)(event);
+        }
+    }
+}
+
+void FakeHost::typeChar(int charCode)
+{
+    raise(CharInput{charCode});
 }
 
 void FakeHost::dispatch(const CanvasEvent& event)
 {
     if (event.kind == EventKind::SpriteCollision)
-        call("onSpriteCollision", {event.sprite, event.first, event.second, event.third});
+        raise(SpriteCollision{event.sprite, event.first, event.second, event.third});
     else if (event.kind == EventKind::BoundaryCollision)
-        call("onBoundaryCollision", {event.sprite, event.first, event.second, event.third});
+        raise(BoundaryCollision{event.sprite, event.first, event.second, event.third});
 }

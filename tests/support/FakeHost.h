@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakeKeys.h"
-#include "Host.h"
-#include "ManualClock.h"
-#include "RecordingListener.h"
-#include "RecordingSound.h"
-#include "SpriteCanvas.h"
+#include "canvas/SpriteCanvas.h"
+#include "game/Host.h"
+#include "tests/support/FakeKeys.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingListener.h"
+#include "tests/support/RecordingSound.h"
 
 #include <functional>
 #include <map>
@@ -49,11 +49,8 @@ public:
 
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
 
-    SpriteCanvas& canvas() override { return field; }
-    const SpriteTemplate& spriteTemplate(Control control) const override;
-
     // A character typed while the canvas has the focus.
-    void typeChar(int charCode) { call("onCanvasCharInput", {charCode}); }
+    void typeChar(int charCode);
     // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
     void tick();
     void ticks(int count);
@@ -75,11 +72,11 @@ public:
     SpriteCanvas field;
 
 private:
-    void call(const std::string& name, std::vector<std::int32_t> arguments);
+    // Calls the game's routine for an event, found as the shipped window description binds it.
+    template<class Event>
+    void raise(const Event& event);
     void dispatch(const CanvasEvent& event);
 
-    SpriteTemplate m_paddle;
-    SpriteTemplate m_block;
-    SpriteTemplate m_ball;
-    std::map<std::string, EventHandler, std::less<>> m_handlers;
+    SpriteTemplates m_templates;
+    std::vector<NamedHandler> m_handlers;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CanvasServices.h"
-#include "Codes.h"
+#include "canvas/CanvasServices.h"
+#include "core/Codes.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "RecordingListener.h"
+#include "tests/support/RecordingListener.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanvasListener.h"
+#include "canvas/CanvasListener.h"
 
 #include <functional>
 #include <optional>
@@ -65,13 +65,13 @@ public:
     bool positionChanging(SpriteId id, int left, int top) override;
     void positionChanged(SpriteId id, int left, int top) override { record(CanvasEvent::changed(id, left, top)); }
     void outOfBounds(SpriteId id) override { record(CanvasEvent::outOfBounds(id)); }
-    void boundaryCollision(SpriteId id, int leftBefore, int topBefore, int edges) override
+    void boundaryCollision(const BoundaryCollision& hit) override
     {
-        record(CanvasEvent::boundary(id, leftBefore, topBefore, edges));
+        record(CanvasEvent::boundary(hit.sprite, hit.leftBefore, hit.topBefore, hit.edges));
     }
-    void spriteCollision(SpriteId mover, int leftBefore, int topBefore, SpriteId other) override
+    void spriteCollision(const SpriteCollision& hit) override
     {
-        record(CanvasEvent::collision(mover, leftBefore, topBefore, other));
+        record(CanvasEvent::collision(hit.mover, hit.leftBefore, hit.topBefore, hit.other));
     }
     void spriteDestroying(SpriteId id) override { record(CanvasEvent::destroying(id)); }
     void autoForwardStopped(SpriteId id) override { record(CanvasEvent::stopped(id)); }

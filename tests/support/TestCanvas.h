@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeKeys.h"
-#include "ManualClock.h"
-#include "RecordingListener.h"
-#include "RecordingSound.h"
-#include "SpriteCanvas.h"
+#include "canvas/SpriteCanvas.h"
+#include "tests/support/FakeKeys.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingListener.h"
+#include "tests/support/RecordingSound.h"
 
 #include <cstdint>
 

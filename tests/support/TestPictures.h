@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Picture.h"
-#include "SpriteTemplate.h"
+#include "canvas/Picture.h"
+#include "canvas/SpriteTemplate.h"
 
 #include <cstdint>
 #include <initializer_list>

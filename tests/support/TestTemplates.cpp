@@ -1,6 +1,6 @@
-#include "TestTemplates.h"
+#include "tests/support/TestTemplates.h"
 
-#include "WindowDescription.h"
+#include "ui/WindowDescription.h"
 
 #include <memory>
 #include <vector>

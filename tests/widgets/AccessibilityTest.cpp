@@ -1,8 +1,8 @@
-#include "CanvasWidget.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
-#include "WindowTestSupport.h"
+#include "platform/MessageBox.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "CanvasWidget.h"
-#include "EmbeddedData.h"
-#include "MainWindow.h"
-#include "PictureDecoder.h"
-#include "SpriteCanvas.h"
-#include "WindowTestSupport.h"
+#include "canvas/SpriteCanvas.h"
+#include "platform/EmbeddedData.h"
+#include "platform/PictureDecoder.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QScreen>
 #include <QTest>
@@ -16,7 +16,7 @@ constexpr int ballSize = 20;
 
 DecodedFrame shipped(std::string_view path)
 {
-    std::vector<DecodedFrame> frames = decodePicture(embeddedData(path));
+    std::vector<DecodedFrame> frames = decodePicture(findEmbeddedData(path).value());
     return frames.empty() ? DecodedFrame{} : frames.front();
 }
 
@@ -30,8 +30,10 @@ class CanvasPainting : public LoadedWindow {
 protected:
     void whenCreated(WindowLoader& game) override
     {
-        m_paddle = game.canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate), paddleAt.x(), paddleAt.y());
-        m_ball = game.canvas().createSprite(game.spriteTemplate(Control::BallTemplate), ballAt.x(), ballAt.y());
+        m_paddle = game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate),
+                                                              paddleAt.x(), paddleAt.y());
+        m_ball = game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::BallTemplate), ballAt.x(),
+                                                            ballAt.y());
     }
 
     // What the canvas shows on the screen, read back from the window's surface.
@@ -52,7 +54,7 @@ protected:
 TEST_F(CanvasPainting, showsTheFrameBufferPixelForPixel)
 {
     const QImage shown = canvasWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const FrameBuffer& frame = game().canvas().frameBuffer();
+    const FrameBuffer& frame = game().canvasWidget()->canvas().frameBuffer();
     const QImage buffer(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
                         QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(shown.size(), QSize(688, 496));
@@ -86,7 +88,7 @@ TEST_F(CanvasPainting, tilesTheBackgroundFromTheTopLeftCornerAndDrawsTheSpritesO
 
 TEST_F(CanvasPainting, aMovedSpriteLeavesTheBackgroundBehindOnScreen)
 {
-    game().canvas().moveSpriteTo(m_paddle, 400, 100);
+    game().canvasWidget()->canvas().moveSpriteTo(m_paddle, 400, 100);
     game().canvasWidget()->flush();
     const QImage shown = onScreen();
     for (int y = 0; y < 16; ++y) {
@@ -110,14 +112,14 @@ TEST_F(HighDensity, drawsEveryCanvasPixelAsACrispSquareAndKeepsTheGeometry)
     const qreal ratio = canvasWidget()->devicePixelRatioF();
     if (ratio != 2.0)
         GTEST_SKIP() << "needs QT_SCALE_FACTOR=2, the ratio here is " << ratio;
-    EXPECT_EQ(game().controlWidth(Control::Canvas), 688);
-    EXPECT_EQ(game().controlHeight(Control::Canvas), 496);
-    EXPECT_EQ(game().canvas().width(), 688);
-    EXPECT_EQ(game().canvas().spriteLeft(m_ball), ballAt.x());
+    EXPECT_EQ(game().controlPlace(Control::Canvas).width(), 688);
+    EXPECT_EQ(game().controlPlace(Control::Canvas).height(), 496);
+    EXPECT_EQ(game().canvasWidget()->canvas().width(), 688);
+    EXPECT_EQ(game().canvasWidget()->canvas().spriteLeft(m_ball), ballAt.x());
 
     const QImage shown = canvasWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(2 * 688, 2 * 496));
-    const FrameBuffer& frame = game().canvas().frameBuffer();
+    const FrameBuffer& frame = game().canvasWidget()->canvas().frameBuffer();
     int differing = 0;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {

@@ -1,9 +1,9 @@
-#include "CanvasWidget.h"
-#include "EmbeddedData.h"
-#include "Game.h"
-#include "MainWindow.h"
 #include "QtHost.h"
-#include "WindowTestSupport.h"
+#include "game/Game.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QTest>
 
@@ -19,7 +19,7 @@ struct DamagedData {
 
 std::vector<std::uint8_t> firstBytes(std::string_view resource, std::size_t count)
 {
-    const auto data = embeddedData(resource);
+    const auto data = findEmbeddedData(resource).value();
     return {data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(count, data.size()))};
 }
 
@@ -51,9 +51,9 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
         if (damaged.spriteTemplate) {
-            EXPECT_EQ(window.spriteTemplate(*damaged.spriteTemplate).width(), 0);
+            EXPECT_FALSE(window.spriteTemplate(*damaged.spriteTemplate).hasPicture());
         }
-        EXPECT_EQ(host.canvas().sprites().size(), 51u);
+        EXPECT_EQ(host.window().canvasWidget()->canvas().sprites().size(), 1u + blocksOnBoard);
         // Play on for a while: launch, steer, let the ball go where it goes.
         QTest::keyClick(window.canvasWidget(), Qt::Key_Space);
         EXPECT_EQ(game.state().ballLaunched, 1);

@@ -1,8 +1,8 @@
-#include "CanvasWidget.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
-#include "Platform.h"
-#include "WindowTestSupport.h"
+#include "platform/Platform.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "LinkLabel.h"
+#include "ui/LinkLabel.h"
 
-#include "EmbeddedData.h"
-#include "MainWindow.h"
-#include "WindowTestSupport.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/MainWindow.h"
 
 #include <QTest>
 
@@ -56,7 +56,7 @@ TEST_F(HomeLink, showsAPointingHandOverTheWholeBox)
     const QCursor cursor = link->cursor();
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
     EXPECT_EQ(cursor.hotSpot(), QPoint(6, 1));
-    const std::span<const std::uint8_t> hand = embeddedData(":/assets/hand-cursor.png");
+    const std::span<const std::uint8_t> hand = findEmbeddedData(":/assets/hand-cursor.png").value();
     EXPECT_EQ(cursor.pixmap().toImage(), QImage::fromData(hand.data(), static_cast<int>(hand.size()))
                                              .convertToFormat(cursor.pixmap().toImage().format()));
 

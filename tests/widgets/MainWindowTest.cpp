@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
-#include "CanvasWidget.h"
-#include "WindowTestSupport.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/CanvasWidget.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,9 +46,9 @@ TEST_F(MainWindowFrame, undoesAMaximiseAndNeverMovesItsControls)
     window->resize(400, 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(400, 300); }));
     EXPECT_EQ(canvasWidget()->geometry(), QRect(0, 0, 688, 496));
-    EXPECT_EQ(game().controlLeft(Control::HomeLink), 435);
-    EXPECT_EQ(game().controlTop(Control::HomeLink), 498);
-    EXPECT_EQ(game().controlWidth(Control::BallTemplate), 24);
+    EXPECT_EQ(game().controlPlace(Control::HomeLink).x(), 435);
+    EXPECT_EQ(game().controlPlace(Control::HomeLink).y(), 498);
+    EXPECT_EQ(game().controlPlace(Control::BallTemplate).width(), 24);
 }
 
 TEST_F(MainWindowFrame, theHelpLineRunsOnPastItsBoxInALargerFontWhileTheBoxStaysAsDescribed)
@@ -74,10 +74,10 @@ TEST_F(MainWindowFrame, theHelpLineRunsOnPastItsBoxInALargerFontWhileTheBoxStays
         }
     }
     EXPECT_NEAR(rightmostDark, textRight, 3) << "the text is cut off";
-    EXPECT_EQ(game().controlLeft(Control::InstructionsLabel), 5);
-    EXPECT_EQ(game().controlTop(Control::InstructionsLabel), 498);
-    EXPECT_EQ(game().controlWidth(Control::InstructionsLabel), 312);
-    EXPECT_EQ(game().controlHeight(Control::InstructionsLabel), 16);
+    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).x(), 5);
+    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).y(), 498);
+    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).width(), 312);
+    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).height(), 16);
 }
 
 } // namespace

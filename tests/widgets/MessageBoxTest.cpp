@@ -1,9 +1,9 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
-#include "EmbeddedData.h"
-#include "LinkLabel.h"
-#include "MainWindow.h"
-#include "WindowTestSupport.h"
+#include "platform/EmbeddedData.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -184,7 +184,7 @@ TEST_F(OpenMessageBox, showsTheGamesOwnIcon)
     showMessageBox("游戏结束", 64, "提示：");
 
     EXPECT_EQ(shown.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
-    const std::span<const std::uint8_t> shipped = embeddedData(":/assets/icon-32.png");
+    const std::span<const std::uint8_t> shipped = findEmbeddedData(":/assets/icon-32.png").value();
     const QImage shippedImage = QImage::fromData(shipped.data(), static_cast<int>(shipped.size()));
     // Pixmaps hold premultiplied pixels, so the shipped picture is compared in that form.
     EXPECT_EQ(shown.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),

@@ -1,7 +1,7 @@
-#include "WindowTestSupport.h"
+#include "tests/widgets/WindowTestSupport.h"
 
-#include "CanvasWidget.h"
-#include "MainWindow.h"
+#include "ui/CanvasWidget.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,15 +56,14 @@ void LoadedWindow::SetUp()
 {
     OpenedAddresses::forget();
     const std::array handlers{
-        NamedHandler{"onWindowCreated",
-                     [this](EventArguments) {
+        NamedHandler{"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated&) {
                          ++createdCalls;
                          whenCreated(*m_game);
-                     }},
+                     })},
         NamedHandler{"onCanvasCharInput",
-                     [this](EventArguments arguments) { charInputs.push_back(arguments.empty() ? -1 : arguments[0]); }},
-        NamedHandler{"onSpriteCollision", [](EventArguments) {}},
-        NamedHandler{"onBoundaryCollision", [](EventArguments) {}},
+                     Handler<CharInput>([this](const CharInput& input) { charInputs.push_back(input.charCode); })},
+        NamedHandler{"onSpriteCollision", Handler<SpriteCollision>([](const SpriteCollision&) {})},
+        NamedHandler{"onBoundaryCollision", Handler<BoundaryCollision>([](const BoundaryCollision&) {})},
     };
     m_game = std::make_unique<WindowLoader>(testPlatform());
     m_game->load(handlers);

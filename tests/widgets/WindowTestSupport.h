@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowLoader.h"
+#include "ui/WindowLoader.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "Platform.h"
-#include "WindowTestSupport.h"
+#include "platform/Platform.h"
+#include "tests/widgets/WindowTestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The moving half of the canvas: timer ticks, forward steps, keyboard steering and the move with
 // detection that all of them end in.
-#include "Collision.h"
-#include "SpriteCanvas.h"
+#include "canvas/Collision.h"
+#include "canvas/SpriteCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,7 +331,7 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     } else if (const int edges =
                    crossedEdges(sprite->picture(), sprite->intLeft(), sprite->intTop(), m_width, m_height)) {
         result.crossedEdge = true;
-        m_listener->boundaryCollision(id, leftBefore, topBefore, edges);
+        m_listener->boundaryCollision({.sprite = id, .leftBefore = leftBefore, .topBefore = topBefore, .edges = edges});
     }
     if (!alive(id)) {
         result.moverDestroyed = true;
@@ -354,7 +354,7 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
         return result;
     mover->lastHitId = hit;
     play(mover->collidedSound);
-    m_listener->spriteCollision(id, leftBefore, topBefore, hit);
+    m_listener->spriteCollision({.mover = id, .leftBefore = leftBefore, .topBefore = topBefore, .other = hit});
     result.moverDestroyed = !alive(id);
     if (result.moverDestroyed)
         return result;

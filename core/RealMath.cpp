@@ -1,6 +1,6 @@
-#include "RealMath.h"
+#include "core/RealMath.h"
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 #include <cfenv>
 #include <cmath>

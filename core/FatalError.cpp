@@ -1,4 +1,4 @@
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 #include <cstdio>
 #include <cstdlib>
