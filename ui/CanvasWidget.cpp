@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr const WindowDescription::ControlDescription& description = *WindowDescription::findControl(Control::Canvas);
@@ -39,9 +41,14 @@ void CanvasWidget::flush(bool immediately)
 {
     if (!m_canvas.hasDirtyAreas())
         return;
+    // At a scale that is not a whole number the edges of the frame's pixels fall inside device pixels,
+    // and the toolkit repaints only the device pixels that lie wholly inside an area. An area grows by
+    // as many frame pixels as one device pixel spans, so that every device pixel it touches is repainted.
+    const qreal ratio = devicePixelRatioF();
+    const int margin = ratio == std::floor(ratio) ? 0 : static_cast<int>(std::ceil(1 / ratio));
     QRegion region;
     for (const Rect& area : m_canvas.compose())
-        region += QRect(area.left, area.top, area.width, area.height);
+        region += QRect(area.left, area.top, area.width, area.height).adjusted(-margin, -margin, margin, margin);
     if (immediately)
         repaint(region);
     else
@@ -73,8 +80,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     if (m_canvas.hasDirtyAreas())
         m_canvas.compose();
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
     for (const QRect& rect : event->region())
-        painter.drawImage(rect, m_image, rect);
+        m_scaledFrame.draw(painter, rect, ratio);
     if (m_onFirstPaint)
         QTimer::singleShot(0, this, std::exchange(m_onFirstPaint, nullptr));
 }

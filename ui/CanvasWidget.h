@@ -2,6 +2,7 @@
 
 #include "CanvasListener.h"
 #include "DesktopClock.h"
+#include "ScaledFrame.h"
 #include "SpriteCanvas.h"
 #include "TickTimer.h"
 
@@ -45,6 +46,7 @@ private:
     SpriteCanvas m_canvas;
     EventRouter& m_router;
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
+    ScaledFrame m_scaledFrame{m_image};
     TickTimer m_timer;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;
