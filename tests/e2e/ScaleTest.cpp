@@ -121,7 +121,7 @@ TEST_P(ScaleTest, theBallLeavesNothingBehindOnTheField)
             return paddleLeft(fresh.logical(factor)) == paddleStartLeft;
         },
         patience);
-    ASSERT_TRUE(ready) << "the board did not show at scale " << factor;
+    ASSERT_TRUE(ready) << "the board did not show at scale " << GetParam().factor;
     // The window settles on its frame; the field must stay where it was read.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     fresh = field(game.window);
@@ -185,7 +185,7 @@ TEST_P(ScaleTest, theBallLeavesNothingBehindOnTheField)
         const std::string path = temporaryPath(std::string("scale-") + GetParam().name + ".ppm");
         worstLook.savePpm(path);
         fresh.device.savePpm(path + ".fresh.ppm");
-        ADD_FAILURE() << worst << " pixels of the field differ from the fresh board's at scale " << factor
+        ADD_FAILURE() << worst << " pixels of the field differ from the fresh board's at scale " << GetParam().factor
                       << "; the look with the most: " << path;
     }
 }
