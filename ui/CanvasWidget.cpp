@@ -2,6 +2,7 @@
 
 #include "EventRouter.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -30,6 +31,15 @@ CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, Soun
     m_canvas.setListener(this);
     // Something that now needs ticks may need one sooner than the beat the timer waits for.
     m_canvas.setWakeUp([this] { scheduleTick(); });
+    // The held keys are read afresh when the program becomes active again: an arrow still held then
+    // steers, as a press does. Queued, so that the timer is armed once the keys have been read.
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                scheduleTick();
+        },
+        Qt::QueuedConnection);
 }
 
 CanvasWidget::~CanvasWidget()
