@@ -4,6 +4,7 @@
 #include "StartupEnvironment.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,6 +142,7 @@ void Platform::start()
     if (!hasDisplay())
         endWithoutDisplay();
     dropUnusableScaleSettings();
+    requireFreeDescriptors();
     // Qt reads these while it starts. They are set for this program only and taken back once Qt
     // runs, so that a browser opened from the link does not inherit them; a value the user set stays.
     // - Qt's own event dispatcher waits with nanosecond timeouts where the GLib one rounds every wait
@@ -157,6 +160,10 @@ void Platform::start()
     startToolkit();
     for (const char* name : setHere)
         qunsetenv(name);
+    // The fonts are read now, while descriptors are free: a thread the toolkit has just started takes
+    // its own soon after, and under a low limit on open files (ulimit -n 10) the font library would
+    // then fail to open its configuration and the window would show its text in a wrong font.
+    (void)QFontDatabase::families();
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);
     watchTerminationSignals();
@@ -201,6 +208,13 @@ void Platform::watchTerminationSignals()
     sigaction(SIGHUP, nullptr, &onHangup);
     if (onHangup.sa_handler != SIG_IGN)
         sigaction(SIGHUP, &action, nullptr);
+    // A parent may have started the game with these signals blocked, and the mask is inherited: they
+    // would wait for ever. The threads the toolkit started already keep them blocked, so they come here.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&handled, signal);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 Platform::~Platform()
