@@ -77,7 +77,7 @@ void PrintTo(const ScaleCase& scale, std::ostream* out)
 }
 
 // At 1.5 and 2 a logical pixel's edges fall on device pixels' edges; at the others they fall inside them.
-const ScaleCase scales[] = {{"one", "1"},           {"oneAndATenth", "1.1"}, {"oneAndAQuarter", "1.25"},
+const ScaleCase scales[] = {{"one", "1"},           {"oneAndATenth", "1.1"},         {"oneAndAQuarter", "1.25"},
                             {"oneAndAHalf", "1.5"}, {"oneAndThreeQuarters", "1.75"}, {"two", "2"}};
 
 class ScaleTest : public GameTest, public ::testing::WithParamInterface<ScaleCase> {
@@ -158,10 +158,10 @@ TEST_P(ScaleTest, theBallLeavesNothingBehindOnTheField)
         for (int row = 0; row < blockRows; ++row) {
             for (int column = 0; column < blockColumns; ++column) {
                 if (!blockStands(board, row, column))
-                    sprites.push_back(deviceArea({firstBlock.x + column * firstBlock.width,
-                                                  firstBlock.y + row * firstBlock.height, firstBlock.width,
-                                                  firstBlock.height},
-                                                 factor));
+                    sprites.push_back(
+                        deviceArea({firstBlock.x + column * firstBlock.width, firstBlock.y + row * firstBlock.height,
+                                    firstBlock.width, firstBlock.height},
+                                   factor));
             }
         }
         int differing = 0;

@@ -6,8 +6,8 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
