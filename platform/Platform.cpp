@@ -4,6 +4,7 @@
 #include "platform/StartupEnvironment.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +143,7 @@ void Platform::start()
     if (!hasDisplay())
         endWithoutDisplay();
     dropUnusableScaleSettings();
+    requireFreeDescriptors();
     // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
     // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));
@@ -161,6 +164,10 @@ void Platform::start()
     startToolkit();
     for (const char* name : setHere)
         qunsetenv(name);
+    // The fonts are read now, while descriptors are free: a thread the toolkit has just started takes
+    // its own soon after, and under a low limit on open files (ulimit -n 10) the font library would
+    // then fail to open its configuration and the window would show its text in a wrong font.
+    (void)QFontDatabase::families();
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);
     watchTerminationSignals();
@@ -205,6 +212,13 @@ void Platform::watchTerminationSignals()
     sigaction(SIGHUP, nullptr, &onHangup);
     if (onHangup.sa_handler != SIG_IGN)
         sigaction(SIGHUP, &action, nullptr);
+    // A parent may have started the game with these signals blocked, and the mask is inherited: they
+    // would wait for ever. The threads the toolkit started already keep them blocked, so they come here.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&handled, signal);
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 Platform::~Platform()

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ bool isUsable(const ScaleSetting& setting, const QByteArray& value)
 
 extern "C" void letTheWriteFail(int) {}
 
+// As many descriptors as the toolkit opens at once while it starts, the display connection and the
+// wake-up pipes of its first threads among them. With one fewer free it stops in a trap.
+constexpr int descriptorsToStart = 7;
+
 } // namespace
 
 void keepStandardStreamsSafe()
@@ -89,4 +94,27 @@ void dropUnusableScaleSettings()
                      setting.name, largestScale);
     }
     std::fflush(stderr);
+}
+
+void requireFreeDescriptors()
+{
+    // Opened for the count and closed at once: the toolkit opens its own in the same place.
+    std::array<int, descriptorsToStart> opened{};
+    int free = 0;
+    for (int& descriptor : opened) {
+        descriptor = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0)
+            break;
+        ++free;
+    }
+    for (int i = 0; i < free; ++i)
+        close(opened[static_cast<std::size_t>(i)]);
+    if (free == descriptorsToStart)
+        return;
+    std::fprintf(stderr,
+                 "zelvor-blocks: cannot start: too few files may be open (ulimit -n): %d more, and the toolkit needs "
+                 "%d for its display connection and pipes\n",
+                 free, descriptorsToStart);
+    std::fflush(stderr);
+    std::_Exit(-1);
 }

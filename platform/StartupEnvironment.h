@@ -13,3 +13,8 @@ void keepStandardStreamsSafe();
 // and at most the largest scale the window is drawn at), with one line on standard error naming it,
 // so that the game starts at scale 1 rather than crashing, hanging or drawing a window of gigabytes.
 void dropUnusableScaleSettings();
+
+// Ends the program, with one line on standard error and status 255, when fewer file descriptors may be
+// opened than the toolkit needs to start. It opens the display connection, and a wake-up pipe for each
+// of its threads; a library of it stops the program with a trap when it cannot make one.
+void requireFreeDescriptors();

@@ -3,9 +3,12 @@
 #include "ui/EventRouter.h"
 #include "ui/WindowDescription.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -29,6 +32,15 @@ CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, Soun
     m_canvas.setListener(this);
     // Something that now needs ticks may need one sooner than the beat the timer waits for.
     m_canvas.setWakeUp([this] { scheduleTick(); });
+    // The held keys are read afresh when the program becomes active again: an arrow still held then
+    // steers, as a press does. Queued, so that the timer is armed once the keys have been read.
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                scheduleTick();
+        },
+        Qt::QueuedConnection);
 }
 
 CanvasWidget::~CanvasWidget()
@@ -40,9 +52,14 @@ void CanvasWidget::flush(bool immediately)
 {
     if (!m_canvas.hasDirtyAreas())
         return;
+    // At a scale that is not a whole number the edges of the frame's pixels fall inside device pixels,
+    // and the toolkit repaints only the device pixels that lie wholly inside an area. An area grows by
+    // as many frame pixels as one device pixel spans, so that every device pixel it touches is repainted.
+    const qreal ratio = devicePixelRatioF();
+    const int margin = ratio == std::floor(ratio) ? 0 : static_cast<int>(std::ceil(1 / ratio));
     QRegion region;
     for (const Rect& area : m_canvas.compose())
-        region += QRect(area.left, area.top, area.width, area.height);
+        region += QRect(area.left, area.top, area.width, area.height).adjusted(-margin, -margin, margin, margin);
     if (immediately)
         repaint(region);
     else
@@ -74,8 +91,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     if (m_canvas.hasDirtyAreas())
         m_canvas.compose();
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
     for (const QRect& rect : event->region())
-        painter.drawImage(rect, m_image, rect);
+        m_scaledFrame.draw(painter, rect, ratio);
     if (m_onFirstPaint)
         QTimer::singleShot(0, this, std::exchange(m_onFirstPaint, nullptr));
 }

@@ -4,6 +4,7 @@
 #include "canvas/SpriteCanvas.h"
 #include "platform/DesktopClock.h"
 #include "platform/TickTimer.h"
+#include "ui/ScaledFrame.h"
 
 #include <QImage>
 #include <QWidget>
@@ -45,6 +46,7 @@ private:
     SpriteCanvas m_canvas;
     EventRouter& m_router;
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
+    ScaledFrame m_scaledFrame{m_image};
     TickTimer m_timer;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;

@@ -9,6 +9,9 @@ UnclippedLabel::UnclippedLabel(const QString& text, QWidget* parent)
 {
     setWordWrap(false);
     setTextFormat(Qt::PlainText);
+    // Where the text runs on over another control, such as the link beside it, that control still
+    // answers the pointer there: the label takes no mouse event of its own.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void UnclippedLabel::setBox(const QRect& box)

@@ -147,6 +147,56 @@ TEST_F(GameControlsTest, theHelpLineShowsWholeInALargerInterfaceFont)
     EXPECT_LT(darkColumns.back(), visibleLinkBox.x - 4);
 }
 
+TEST_F(GameControlsTest, theLinkAnswersWhereALargerFontRunsTheHelpLineOverIt)
+{
+    // A 15-point interface font runs the help line on past the link's left edge at 435.
+    const FakeOpener opener;
+    const std::string styleSheet = temporaryPath("large-font.qss");
+    std::ofstream(styleSheet) << "QWidget { font-size: 15pt; }\n";
+    const Game game = startGame(opener.environment(), {}, {"-stylesheet", styleSheet});
+    ASSERT_NE(game.window, NoWindow);
+    const Rect line{0, visibleLinkBox.y, visibleLinkBox.x + visibleLinkBox.width, visibleLinkBox.height};
+    // The columns with dark text: black, not the link's dark blue.
+    const auto darkColumns = [&] {
+        const Image shown = x().grab(game.window, line);
+        std::vector<int> columns;
+        for (int x = 0; x < shown.width; ++x) {
+            for (int y = 0; y < shown.height; ++y) {
+                const Colour colour = Colour::of(shown.at(x, y));
+                if (std::max({colour.red, colour.green, colour.blue}) < 96) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    const Image hand = shippedHandCursor();
+    const auto handShows = [&] {
+        const CursorImage cursor = x().cursorImage();
+        return cursor.xHot == handHotX && cursor.yHot == handHotY && cursor.image.pixels == hand.pixels;
+    };
+
+    // Onto the link's box where the help line lies over it, coming from the play field.
+    x().movePointerTo(game.window, 300, 300);
+    x().movePointerTo(game.window, visibleLinkBox.x + 2, visibleLinkBox.y + 8);
+    const bool hovered =
+        XHarness::waitUntil([&] { return countOf(x().grab(game.window, visibleLinkBox), hoverColour) > 0; }, patience);
+    const bool pointing = XHarness::waitUntil(handShows, patience);
+    // The link's text is dark blue now: what is still dark is the help line's, and it runs on into the
+    // link's box, drawn whole over the link's background.
+    const std::vector<int> helpLine = darkColumns();
+    x().pressButton();
+    const bool opened = XHarness::waitUntil([&] { return !opener.calls().empty(); }, patience);
+    x().releaseButton();
+
+    ASSERT_FALSE(helpLine.empty());
+    EXPECT_GT(helpLine.back(), visibleLinkBox.x + 2) << "the help line does not reach into the link's box";
+    EXPECT_TRUE(hovered) << "the link did not turn to its hover colour";
+    EXPECT_TRUE(pointing) << "no hand cursor over the link";
+    EXPECT_TRUE(opened) << "a press on the link opened nothing";
+}
+
 TEST_F(GameControlsTest, linkTurnsDarkBlueWhileThePointerIsOverIt)
 {
     const Game game = startGame();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <variant>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -36,6 +37,8 @@ struct HostileStart {
     Where where = Where::TestDisplay;
     // Sent to the game once its window is up, before anything else is done.
     int signal = 0;
+    // The game starts with these signals blocked, as a parent may leave them.
+    std::vector<int> blocked = {};
     std::variant<PlaysAGame, Ends> outcome = PlaysAGame{};
     // On standard error, and not there.
     std::string said = {};
@@ -90,6 +93,21 @@ const HostileStart hostileStarts[] = {
     {.name = "terminate", .signal = SIGTERM, .outcome = Ends{0}, .said = endHookLine},
     {.name = "interrupt", .signal = SIGINT, .outcome = Ends{0}, .said = endHookLine},
     {.name = "quit", .signal = SIGQUIT, .outcome = Ends{-SIGQUIT}, .notSaid = endHookLine},
+    {.name = "terminateWithSignalsBlocked",
+     .signal = SIGTERM,
+     .blocked = {SIGTERM, SIGINT, SIGHUP},
+     .outcome = Ends{0},
+     .said = endHookLine},
+    // Too few files may be open: the toolkit cannot make its pipes, and the game says so rather than
+    // stopping in a library's trap. A few more are enough for the game, fonts and all.
+    {.name = "tooFewFileDescriptors",
+     .shell = "ulimit -n 8 && exec \"$0\"",
+     .outcome = Ends{255},
+     .said = "too few files may be open"},
+    // Descriptors that the tests themselves hold are closed first, as a player's shell holds none.
+    {.name = "fewFileDescriptors",
+     .shell = "ulimit -n 10 && exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && exec \"$0\"",
+     .notSaid = "Fontconfig error"},
 };
 
 class HostileStartTest : public GameTest, public ::testing::WithParamInterface<HostileStart> {
@@ -138,6 +156,7 @@ TEST_P(HostileStartTest, survivesOrEndsAsItShould)
         setrlimit(RLIMIT_CORE, &noCoreDump);
     }
 
+    x().processes().setBlockedSignals(start.blocked);
     pid_t pid = 0;
     if (std::holds_alternative<PlaysAGame>(start.outcome)) {
         const Game game = startGame(environment, start.shell);

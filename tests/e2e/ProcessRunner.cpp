@@ -142,11 +142,14 @@ pid_t ProcessRunner::launch(const std::string& path, const std::vector<std::stri
         throw std::runtime_error(message);
     }
 
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : m_blockedSignals) {
+        sigaddset(&blocked, signal);
+    }
     pid_t pid = ::fork();
     if (pid == 0) {
-        sigset_t noSignals;
-        sigemptyset(&noSignals);
-        ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
         ::setpgid(0, 0);
         ::dup2(devNull, STDIN_FILENO);
         ::dup2(entry.stdoutFd, STDOUT_FILENO);

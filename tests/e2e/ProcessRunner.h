@@ -45,6 +45,10 @@ public:
     int terminate(pid_t pid, std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
     bool isRunning(pid_t pid);
+
+    // Children launched from now on start with these signals blocked, as a parent that blocked them would
+    // leave them; otherwise with none blocked.
+    void setBlockedSignals(const std::vector<int>& signals) { m_blockedSignals = signals; }
     bool isChild(pid_t pid) const { return m_children.contains(pid); }
 
 private:
@@ -59,6 +63,7 @@ private:
     bool reap(pid_t pid, Child& child);
 
     std::map<pid_t, Child> m_children;
+    std::vector<int> m_blockedSignals;
 };
 
 } // namespace e2e

@@ -1,3 +1,4 @@
+#include "canvas/SpriteCanvas.h"
 #include "platform/Platform.h"
 #include "tests/widgets/WindowTestSupport.h"
 #include "ui/CanvasWidget.h"
@@ -5,8 +6,10 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 #include <array>
 
@@ -134,6 +137,49 @@ TEST_F(FocusAndKeys, heldKeysFollowPressAndReleaseAndAreLetGoWhenTheProgramLoses
     ASSERT_TRUE(keys.isDown(right));
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(keys.isDown(right));
+}
+
+// A paddle that the arrows steer, and nothing else on the board: nothing is due, and the canvas's timer
+// sleeps until a key wakes it.
+class SteeredPaddle : public LoadedWindow {
+protected:
+    void whenCreated(WindowLoader& game) override
+    {
+        m_paddle =
+            game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate), paddleLeft, 400);
+        game.canvasWidget()->canvas().setKeySteering(
+            {.sprite = m_paddle, .step = 8, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
+    }
+
+    static constexpr int paddleLeft = 300;
+    SpriteId m_paddle = 0;
+};
+
+TEST_F(SteeredPaddle, anArrowFoundHeldWhenTheProgramIsActiveAgainSteersAsAPressDoes)
+{
+    const SpriteCanvas& canvas = game().canvasWidget()->canvas();
+    // The arrow goes down while another program has the focus; back here, the program reads the keys
+    // held on the keyboard. The offscreen display has neither another program nor a keyboard to read:
+    // the press goes to a window of the test's own, where only the held keys see it, and the test
+    // announces the switches as the desktop would.
+    QWindow elsewhere;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    // What the window's own activation left queued has run before the key goes down.
+    QTest::qWait(20);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&elsewhere, &press);
+    const bool held = testPlatform().keys().isDown(VirtualKey::right);
+    QTest::qWait(100);
+    const int leftBefore = canvas.spriteLeft(m_paddle);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    const bool steered = QTest::qWaitFor([&] { return canvas.spriteLeft(m_paddle) > paddleLeft; }, 1000);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&elsewhere, &release);
+
+    ASSERT_TRUE(held);
+    EXPECT_EQ(leftBefore, paddleLeft) << "the paddle moved before the program was active again";
+    EXPECT_TRUE(steered) << "the held arrow did not wake the canvas";
 }
 
 } // namespace
