@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 
+#include <algorithm>
+
 #include "TestTemplates.h"
 #include "WindowDescription.h"
 
@@ -76,11 +78,11 @@ std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
     const std::int64_t end = clock.nowMs() + forMs;
     std::vector<std::int64_t> fired;
     for (auto at = field.nextTickTime(); at && *at <= end; at = field.nextTickTime()) {
-        clock.set(*at);
+        clock.set(*at + timerLateness(*at));
         (void)field.tick();
         fired.push_back(*at);
     }
-    clock.set(end);
+    clock.set(std::max(end, clock.nowMs()));
     return fired;
 }
 
