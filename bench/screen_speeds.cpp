@@ -24,7 +24,7 @@
 //     screen_speeds --arrows N WINDOW
 //
 // presses an arrow N times, left and right by turns, each held until the paddle is seen to move and
-// 150 ms apart, and prints the N times from the press to the paddle's first step on the screen.
+// 40 ms apart, and prints the N times from the press to the paddle's first step on the screen.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -195,7 +195,7 @@ int arrowLatencies(Display* display, Window window, int tries)
         tapAndSync(display, arrow, false);
         failures += moved < 0;
         std::printf("%s%.2f", i ? " " : "", moved);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::printf("\n");
     return failures == 0 ? 0 : 1;
