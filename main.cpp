@@ -8,6 +8,7 @@ int main(int argc, char** argv)
 {
     // Before anything opens a descriptor that could take a closed stream's number.
     keepStandardStreamsSafe();
+    startReadingFontConfiguration();
     Platform platform(argc, argv);
     QtHost host(platform);
     const int status = startProgram(host);

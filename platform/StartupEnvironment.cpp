@@ -9,7 +9,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -89,4 +91,13 @@ void dropUnusableScaleSettings()
                      setting.name, largestScale);
     }
     std::fflush(stderr);
+}
+
+void startReadingFontConfiguration()
+{
+    // The toolkit's own link to the library: no second copy, and nothing to install. Reading it twice at
+    // once is safe: the library keeps whichever configuration was read first.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        std::thread([init] { init(); }).detach();
 }
