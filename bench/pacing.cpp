@@ -138,8 +138,32 @@ void printSpeedWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const
         quietWindows, windows, speed, speed / 4.0);
 }
 
+// Of the gaps seen away from every pause (20 ms either side, and the gap itself), how many are 10 ms.
+void printGapsWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const std::vector<double>& gapsMs,
+                         const std::vector<std::int64_t>& seenNs)
+{
+    constexpr std::int64_t marginNs = 20'000'000;
+    std::size_t quiet = 0;
+    std::size_t tenMs = 0;
+    for (std::size_t i = 0; i < gapsMs.size(); ++i) {
+        const std::int64_t end = seenNs[i];
+        const std::int64_t start = end - static_cast<std::int64_t>(gapsMs[i] * 1e6);
+        const bool paused = std::ranges::any_of(pauses, [&](const PauseWatch::Interval& pause) {
+            return pause.first < end + marginNs && pause.second > start - marginNs;
+        });
+        if (paused)
+            continue;
+        ++quiet;
+        tenMs += gapsMs[i] == 10.0;
+    }
+    std::printf("| step gaps of exactly 10 ms while the machine did not pause | %.2f %% of %zu |\n",
+                quiet ? 100.0 * static_cast<double>(tenMs) / static_cast<double>(quiet) : 0.0, quiet);
+}
+
 struct Measurement {
     std::vector<double> gapsMs;
+    // When each gap was seen, on the monotonic clock.
+    std::vector<std::int64_t> gapSeenNs;
     // When the watcher saw the step count change, and to what.
     StepsSeen stepsSeen;
     std::uint64_t firstStep = 0;
@@ -189,6 +213,7 @@ int main(int argc, char** argv)
                 measurement.firstStepTime = stepTime;
             } else if (steps == measurement.lastStep + 1) {
                 measurement.gapsMs.push_back(static_cast<double>(stepTime - measurement.lastStepTime));
+                measurement.gapSeenNs.push_back(monotonicNs());
             }
             if (steps != measurement.lastStep) {
                 measurement.stepsSeen.emplace_back(monotonicNs(), steps);
@@ -229,5 +254,6 @@ int main(int argc, char** argv)
     const std::vector<PauseWatch::Interval> pauses = pauseWatch.pauses();
     printStillTime(pauses, measurement.stepsSeen);
     printSpeedWhileQuiet(pauses, measurement.stepsSeen);
+    printGapsWhileQuiet(pauses, gaps, measurement.gapSeenNs);
     return 0;
 }

@@ -13,6 +13,18 @@
 //
 // STEP_MS is the median time between two moves seen; stall is the longest the tool itself was held back
 // between two looks (the machine standing still), which costs the game the steps that fell due meanwhile.
+//
+//     screen_speeds --space WINDOW
+//
+// types one space into the just-started game and prints how long, in milliseconds from the moment the X
+// server had the key, until the ball was on the screen and until its first step was:
+//
+//     ball SHOWN_MS step STEP_MS
+//
+//     screen_speeds --arrows N WINDOW
+//
+// presses an arrow N times, left and right by turns, each held until the paddle is seen to move and
+// 40 ms apart, and prints the N times from the press to the paddle's first step on the screen.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -129,20 +142,85 @@ void tap(Display* display, KeySym key, bool down)
     XFlush(display);
 }
 
+// Presses (or releases) a key and waits until the X server has it: the time taken after this is the
+// time the game had the key.
+void tapAndSync(Display* display, KeySym key, bool down)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Looks every 0.1 ms until the condition holds or a second has passed; gives the milliseconds since
+// start, or -1.
+template <typename Condition>
+double msUntil(Clock::time_point start, Condition condition)
+{
+    while (msSince(start) < 1000) {
+        if (condition())
+            return msSince(start);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return -1;
+}
+
+int spaceLatency(Display* display, Window window)
+{
+    tapAndSync(display, XK_space, true);
+    const Clock::time_point pressed = Clock::now();
+    tapAndSync(display, XK_space, false);
+    std::optional<std::pair<double, double>> shownAt;
+    const double shown = msUntil(pressed, [&] { return (shownAt = ballMiddle(display, window)).has_value(); });
+    const double stepped = shown < 0 ? -1 : msUntil(pressed, [&] {
+        const auto middle = ballMiddle(display, window);
+        return !middle || *middle != *shownAt;
+    });
+    std::printf("ball %.2f step %.2f\n", shown, stepped);
+    return shown >= 0 && stepped >= 0 ? 0 : 1;
+}
+
+int arrowLatencies(Display* display, Window window, int tries)
+{
+    int failures = 0;
+    for (int i = 0; i < tries; ++i) {
+        const KeySym arrow = i % 2 ? XK_Right : XK_Left;
+        const std::optional<int> before = paddleLeft(display, window);
+        tapAndSync(display, arrow, true);
+        const Clock::time_point pressed = Clock::now();
+        const double moved = msUntil(pressed, [&] { return paddleLeft(display, window) != before; });
+        tapAndSync(display, arrow, false);
+        failures += moved < 0;
+        std::printf("%s%.2f", i ? " " : "", moved);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    std::printf("\n");
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s WINDOW\n", argv[0]);
+    const bool space = argc == 3 && std::string_view(argv[1]) == "--space";
+    const bool arrows = argc == 4 && std::string_view(argv[1]) == "--arrows";
+    if (argc != 2 && !space && !arrows) {
+        std::fprintf(stderr, "usage: %s [--space | --arrows N] WINDOW\n", argv[0]);
         return 2;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
+    const Window window = std::strtoul(argv[argc - 1], nullptr, 0);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "cannot open the X display\n");
         return 1;
     }
+    if (space)
+        return spaceLatency(display, window);
+    if (arrows)
+        return arrowLatencies(display, window, std::atoi(argv[2]));
 
     const Clock::time_point start = Clock::now();
     const auto now = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };

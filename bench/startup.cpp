@@ -1,14 +1,20 @@
 // Measures how long windowed programs take from exec until their first top-level window is mapped, and how
 // much memory they hold once shown, on the X display in $DISPLAY:
 //
-//     startup_bench [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--show-output] COMMAND...
+//     startup_bench [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--text-at X,Y,W,H]
+//                   [--show-output] COMMAND...
 //
 // Each COMMAND is one argument holding a program and its arguments separated by spaces, so that one run can
 // compare several programs, e.g. `startup_bench ./zelvor-blocks ./bare_qt_window`. A program is recognised
 // by the _NET_WM_PID of its window, so it must not hand its window over to another process.
+//
+// With --text-at X,Y,W,H it also measures how long until that rectangle of the window (client coordinates)
+// shows text: more than a few pixels that differ from the rectangle's commonest colour. That is the first
+// frame the player sees with its help line on it, for a program whose help line stands there.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -38,11 +44,13 @@ struct Options {
     milliseconds settle{300};
     milliseconds timeout{10000};
     bool showOutput = false;
+    std::optional<XRectangle> textAt;
     std::vector<std::string> commands;
 };
 
 struct Run {
     double mapMs = 0;
+    double frameMs = 0;
     double rssMiB = 0;
 };
 
@@ -166,9 +174,80 @@ double residentMiB(pid_t pid)
     return 0;
 }
 
+// The program's own window: the one mapped, or inside the frame a window manager put it in.
+Window clientWindow(Display* display, Window window, pid_t pid, int depth = 0)
+{
+    if (windowPid(display, window) == pid || depth == 2) {
+        return window;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == None; ++i) {
+            if (belongsTo(display, children[i], pid, depth + 1)) {
+                found = clientWindow(display, children[i], pid, depth + 1);
+            }
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found == None ? window : found;
+}
+
+// Whether the rectangle of the window shows text: more than a few pixels away from its commonest colour.
+bool showsText(Display* display, Window window, const XRectangle& area)
+{
+    XImage* image = XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+    if (!image) {
+        return false;
+    }
+    std::vector<unsigned long> pixels;
+    pixels.reserve(std::size_t{area.width} * area.height);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            pixels.push_back(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    std::vector<unsigned long> sorted = pixels;
+    std::ranges::sort(sorted);
+    unsigned long commonest = 0;
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) {
+            ++j;
+        }
+        if (j - i > most) {
+            most = j - i;
+            commonest = sorted[i];
+        }
+        i = j;
+    }
+    return std::ranges::count_if(pixels, [&](unsigned long pixel) { return pixel != commonest; }) > 40;
+}
+
+// Polls the rectangle of the window until it shows text; gives when it first did.
+std::optional<Clock::time_point> waitForText(Display* display, Window window, const XRectangle& area,
+                                             Clock::time_point deadline)
+{
+    while (Clock::now() < deadline) {
+        if (showsText(display, window, area)) {
+            return Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return std::nullopt;
+}
+
 // Waits for the MapNotify that shows the program's first top-level window. The window manager reparents a
 // client into its frame before it maps the frame, so a reparent tells which frame to wait for.
-std::optional<Clock::time_point> waitForMap(Display* display, pid_t pid, Clock::time_point deadline)
+std::optional<std::pair<Clock::time_point, Window>> waitForMap(Display* display, pid_t pid,
+                                                                Clock::time_point deadline)
 {
     const Window root = DefaultRootWindow(display);
     std::set<Window> frames;
@@ -189,7 +268,7 @@ std::optional<Clock::time_point> waitForMap(Display* display, pid_t pid, Clock::
         } else if (event.type == MapNotify && event.xmap.event == root) {
             const Clock::time_point mapped = Clock::now();
             if (frames.contains(event.xmap.window) || belongsTo(display, event.xmap.window, pid)) {
-                return mapped;
+                return std::pair{mapped, event.xmap.window};
             }
         }
     }
@@ -206,11 +285,26 @@ std::optional<Run> measureOnce(Display* display, const std::vector<std::string>&
         std::perror("fork");
         return std::nullopt;
     }
-    std::optional<Clock::time_point> mapped = waitForMap(display, pid, start + options.timeout);
+    const auto mapped = waitForMap(display, pid, start + options.timeout);
     std::optional<Run> run;
+    const auto sinceStart = [&](Clock::time_point time) {
+        return std::chrono::duration<double, std::milli>(time - start).count();
+    };
     if (mapped) {
+        run = Run{sinceStart(mapped->first)};
+        if (options.textAt) {
+            const Window client = clientWindow(display, mapped->second, pid);
+            const auto shown = waitForText(display, client, *options.textAt, start + options.timeout);
+            if (!shown) {
+                run.reset();
+            } else {
+                run->frameMs = sinceStart(*shown);
+            }
+        }
+    }
+    if (run) {
         std::this_thread::sleep_for(options.settle);
-        run = Run{std::chrono::duration<double, std::milli>(*mapped - start).count(), residentMiB(pid)};
+        run->rssMiB = residentMiB(pid);
     }
     stop(pid);
     return run;
@@ -236,6 +330,16 @@ bool parse(int argc, char** argv, Options& options)
             options.settle = milliseconds(std::atoi(argv[++i]));
         } else if (argument == "--timeout-ms" && hasValue) {
             options.timeout = milliseconds(std::atoi(argv[++i]));
+        } else if (argument == "--text-at" && hasValue) {
+            int x = 0;
+            int y = 0;
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &x, &y, &width, &height) != 4 || width <= 0 || height <= 0) {
+                return false;
+            }
+            options.textAt = XRectangle{static_cast<short>(x), static_cast<short>(y),
+                                        static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
         } else if (argument == "--show-output") {
             options.showOutput = true;
         } else if (argument.starts_with("--")) {
@@ -254,8 +358,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--show-output] "
-                     "COMMAND...\n",
+                     "usage: %s [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--text-at X,Y,W,H] "
+                     "[--show-output] COMMAND...\n",
                      argv[0]);
         return 2;
     }
@@ -271,33 +375,49 @@ int main(int argc, char** argv)
     for (const std::string& command : options.commands) {
         width = std::max(width, command.size());
     }
-    std::printf("%-*s %9s %10s %9s %9s %9s\n", static_cast<int>(width), "program", "runs", "median ms", "min ms",
-                "max ms", "RSS MiB");
-    int failures = 0;
-    for (const std::string& command : options.commands) {
-        const std::vector<std::string> words = splitWords(command);
-        // The first starts pay for cold caches, which says little about the program itself.
-        for (int i = 0; i < options.warmup; ++i) {
-            measureOnce(display, words, options);
-        }
-        std::vector<double> mapMs;
-        std::vector<double> rssMiB;
-        for (int i = 0; i < options.runs; ++i) {
-            if (std::optional<Run> run = measureOnce(display, words, options)) {
-                mapMs.push_back(run->mapMs);
-                rssMiB.push_back(run->rssMiB);
+    const bool frames = options.textAt.has_value();
+    std::printf("%-*s %9s %10s %9s %9s", static_cast<int>(width), "program", "runs", "median ms", "min ms", "max ms");
+    if (frames) {
+        std::printf(" %15s %12s", "frame median ms", "frame max ms");
+    }
+    std::printf(" %9s\n", "RSS MiB");
+    // The programs take turns, so that whatever else the machine does falls on all of them alike.
+    std::vector<std::vector<Run>> runs(options.commands.size());
+    for (int i = -options.warmup; i < options.runs; ++i) {
+        for (std::size_t c = 0; c < options.commands.size(); ++c) {
+            // The first starts pay for cold caches, which says little about the program itself.
+            std::optional<Run> run = measureOnce(display, splitWords(options.commands[c]), options);
+            if (run && i >= 0) {
+                runs[c].push_back(*run);
             }
         }
-        const std::string runs = std::to_string(mapMs.size()) + "/" + std::to_string(options.runs);
-        if (mapMs.empty()) {
-            std::printf("%-*s %9s %10s\n", static_cast<int>(width), command.c_str(), runs.c_str(), "no window");
+    }
+    int failures = 0;
+    for (std::size_t c = 0; c < options.commands.size(); ++c) {
+        const std::string& command = options.commands[c];
+        const std::string count = std::to_string(runs[c].size()) + "/" + std::to_string(options.runs);
+        if (runs[c].empty()) {
+            std::printf("%-*s %9s %10s\n", static_cast<int>(width), command.c_str(), count.c_str(), "no window");
             ++failures;
             continue;
         }
-        std::printf("%-*s %9s %10.1f %9.1f %9.1f %9.1f\n", static_cast<int>(width), command.c_str(), runs.c_str(),
-                    median(mapMs), *std::ranges::min_element(mapMs), *std::ranges::max_element(mapMs), median(rssMiB));
+        const auto all = [&](double Run::* field) {
+            std::vector<double> values;
+            for (const Run& run : runs[c]) {
+                values.push_back(run.*field);
+            }
+            return values;
+        };
+        const std::vector<double> mapMs = all(&Run::mapMs);
+        std::printf("%-*s %9s %10.1f %9.1f %9.1f", static_cast<int>(width), command.c_str(), count.c_str(),
+                    median(mapMs), *std::ranges::min_element(mapMs), *std::ranges::max_element(mapMs));
+        if (frames) {
+            const std::vector<double> frameMs = all(&Run::frameMs);
+            std::printf(" %15.1f %12.1f", median(frameMs), *std::ranges::max_element(frameMs));
+        }
+        std::printf(" %9.1f\n", median(all(&Run::rssMiB)));
         std::fflush(stdout);
-        failures += mapMs.size() < static_cast<std::size_t>(options.runs);
+        failures += runs[c].size() < static_cast<std::size_t>(options.runs);
     }
     XCloseDisplay(display);
     return failures == 0 ? 0 : 1;

@@ -38,7 +38,7 @@ SpriteId SpriteCanvas::createSprite(const SpriteTemplate& spriteTemplate, int le
     sprite.createSound = spriteTemplate.createSound;
     sprite.destroySound = spriteTemplate.destroySound;
     sprite.collidedSound = spriteTemplate.collidedSound;
-    const std::int64_t now = m_clock.nowMs();
+    const std::int64_t now = timeNow();
     if (sprite.settings.existTimeMs > 0)
         sprite.expiryTime = now + sprite.settings.existTimeMs;
     if (sprite.settings.playGif && sprite.frames && sprite.frames->size() > 1)
@@ -172,7 +172,7 @@ void SpriteCanvas::startAutoForward(SpriteId id, int step, int interval, Forward
     Sprite* sprite = find(id);
     if (step <= 0 || !sprite || !sprite->hasPicture())
         return;
-    const std::int64_t now = m_clock.nowMs();
+    const std::int64_t now = timeNow();
     ForwardMotion motion;
     motion.step = step;
     motion.intervalMs = interval;

@@ -129,6 +129,9 @@ private:
     void markDirty(const Sprite& sprite);
     void play(const Sound& sound);
     void wakeUp();
+    // The time the rules read: within a tick (its handlers included) the time of the tick's beat,
+    // elsewhere the clock's.
+    std::int64_t timeNow() const { return m_inTick ? m_lastTick : m_clock.nowMs(); }
 
     void rebuildPicture(Sprite& sprite);
     // Rebuilds the sprite's picture and marks both the old and the new one for repainting.

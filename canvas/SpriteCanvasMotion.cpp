@@ -46,7 +46,10 @@ bool SpriteCanvas::tick()
 {
     if (m_shutDown)
         return false;
-    const std::int64_t now = m_clock.nowMs();
+    // The rules read the time of the beat this tick belongs to, not the wake-up's: a wake-up late by
+    // a fraction of a millisecond must not look like a millisecond on, and push the ball's "at least
+    // 10 ms" past the second beat to the third.
+    const std::int64_t now = m_beat.lastAtOrBefore(m_clock.nowMs());
     m_lastTick = now;
     if (m_inTick)
         return false;

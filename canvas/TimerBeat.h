@@ -6,7 +6,10 @@
 // The beat of the canvas's periodic 5 ms timer: the tick counts at which a perfect periodic timer
 // started with the canvas would fire. The canvas ticks on these and on no other times: its rules
 // are written for them (a held arrow's "more than 10 ms" comes round every third beat, the ball's
-// "at least 10 ms" every second one). Beats on which nothing is due may be slept through.
+// "at least 10 ms" every second one). Beats on which nothing is due may be slept through. A tick reads
+// the time of its beat, not of its wake-up: one that wakes a fraction of a millisecond late is still
+// that beat's tick, and one that wakes more than a whole beat late is the tick of the last beat it
+// reached, the beats it slept through lost.
 class TimerBeat {
 public:
     static constexpr std::int64_t periodMs = 5;
@@ -21,6 +24,12 @@ public:
     {
         const std::int64_t periods = (std::max(ms - m_start, periodMs) + periodMs - 1) / periodMs;
         return m_start + periods * periodMs;
+    }
+
+    // The last beat at or before the given tick count: the beat a tick that wakes then belongs to.
+    std::int64_t lastAtOrBefore(std::int64_t ms) const
+    {
+        return m_start + std::max<std::int64_t>(ms - m_start, 0) / periodMs * periodMs;
     }
 
 private:

@@ -144,6 +144,7 @@ void Platform::start()
         endWithoutDisplay();
     dropUnusableScaleSettings();
     requireFreeDescriptors();
+    startReadingFontConfiguration();
     // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
     // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));

@@ -10,7 +10,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -117,4 +120,18 @@ void requireFreeDescriptors()
                  free, descriptorsToStart);
     std::fflush(stderr);
     std::_Exit(-1);
+}
+
+void startReadingFontConfiguration()
+{
+    // The toolkit's own link to the library: no second copy, and nothing to install. Reading it twice at
+    // once is safe: the library keeps whichever configuration was read first.
+    // Under a low limit on open files the descriptors it takes meanwhile are the toolkit's own: it
+    // then reads the configuration on this thread, as it would without this.
+    constexpr rlim_t plentyOfDescriptors = 64;
+    if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < plentyOfDescriptors)
+        return;
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        std::thread([init] { init(); }).detach();
 }

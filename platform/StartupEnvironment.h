@@ -1,7 +1,8 @@
 #pragma once
 
-// What the program is handed when it starts and must not take on trust. Both run before the toolkit
-// starts, on the thread that becomes the user-interface thread.
+// What the program is handed when it starts and must not take on trust, and what it can begin before
+// the toolkit starts. Each runs before the toolkit starts, on the thread that becomes the
+// user-interface thread.
 
 // Opens every standard stream that the program was started without on /dev/null. Otherwise the next
 // descriptor opened, such as the display connection, would take the stream's number, and a line meant
@@ -18,3 +19,9 @@ void dropUnusableScaleSettings();
 // opened than the toolkit needs to start. It opens the display connection, and a wake-up pipe for each
 // of its threads; a library of it stops the program with a trap when it cannot make one.
 void requireFreeDescriptors();
+
+// Starts reading the desktop's font configuration on a thread of its own, while the toolkit connects to
+// the display: the help line is sized from its font before the window is shown, and that first look at
+// a font otherwise waits on the user-interface thread for the whole configuration to be read. The
+// toolkit later finds it read. Does nothing where the font configuration library is not loaded.
+void startReadingFontConfiguration();

@@ -6,12 +6,6 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr std::int64_t intoTheMillisecondNs = 250'000;
-
-} // namespace
-
 TickTimer::TickTimer(const DesktopClock& clock, std::function<void()> onTimeout, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
@@ -43,7 +37,7 @@ void TickTimer::startAt(std::int64_t ms)
     if (m_repeatMs > 0 && ms == m_armedFor)
         return; // The system timer comes round to that millisecond by itself.
     // An absolute time in the past fires at once; 0 would disarm the timer instead.
-    const std::int64_t at = std::max<std::int64_t>(1, m_clock.monotonicNsAt(ms) + intoTheMillisecondNs);
+    const std::int64_t at = std::max<std::int64_t>(1, m_clock.monotonicNsAt(ms));
     m_repeatMs = m_lastFired > 0 && ms > m_lastFired ? ms - m_lastFired : 0;
     m_armedFor = ms;
     const std::int64_t repeatNs = m_repeatMs * 1'000'000;

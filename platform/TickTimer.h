@@ -9,10 +9,9 @@
 
 class QSocketNotifier;
 
-// A single-shot timer that fires at a given millisecond of the desktop clock, a quarter of a
-// millisecond into it, wherever within a millisecond it was armed. A timer armed in whole
-// milliseconds from a moment part-way through one would often fire in the millisecond after the
-// one meant, and a ball step due then would be recorded a millisecond late.
+// A single-shot timer that fires as a given millisecond of the desktop clock begins, wherever within
+// a millisecond it was armed. A timer armed in whole milliseconds from a moment part-way through one
+// would often fire in the millisecond after the one meant.
 class TickTimer : public QObject {
 public:
     TickTimer(const DesktopClock& clock, std::function<void()> onTimeout, QObject* parent = nullptr);

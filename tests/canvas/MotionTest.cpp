@@ -88,8 +88,8 @@ TEST(ForwardMotion, aTickAsksForAnImmediateRepaintOnceMoreThan100MsHavePassedSin
         tickAt(ms);
     tickAt(1500); // late: asks at once, and the next 100 ms count from here
     tickAt(1600);
-    tickAt(1601);
-    EXPECT_EQ(asked, (std::vector<std::int64_t>{1000, 1105, 1210, 1500, 1601}));
+    tickAt(1605);
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{1000, 1105, 1210, 1500, 1605}));
 }
 
 TEST(SpriteHeading, isStoredWithinZeroTo359)

@@ -170,9 +170,9 @@ TEST(Steering, turnKeysTurnTheSpriteFiveDegreesAboutItsCentreWithoutAStep)
     EXPECT_EQ(centreX, 55);
     EXPECT_EQ(centreY, 51);
 
-    test.keys.press(TurnKey::left); // turn left comes first
-    test.tickAfter(11);
-    test.tickAfter(11);
+    test.keys.press(TurnKey::left); // turn left comes first, on every third beat
+    test.tickAfter(15);
+    test.tickAfter(15);
     EXPECT_EQ(test.canvas.spriteHeading(id), 355);
 }
 
@@ -194,7 +194,7 @@ TEST(Steering, movementKeysFollowTheHeadingOfASpriteThatTurnsWithIt)
 
     test.keys.release(VirtualKey::up);
     test.keys.press(VirtualKey::left); // along 90 - 90: straight up
-    test.tickAfter(11);
+    test.tickAfter(15);
     EXPECT_NEAR(test.sprite(id).left, left + 8, 1e-6);
     EXPECT_NEAR(test.sprite(id).top, top - 8, 1e-6);
 }

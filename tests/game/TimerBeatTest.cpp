@@ -59,12 +59,47 @@ TEST_F(TimerBeatTest, theFlyingBallSteps4PxOnEverySecondBeatAndALateTickIsNotMad
     EXPECT_EQ(timesOf(runBeats(40)), (std::vector<std::int64_t>{1015, 1025, 1035}));
     EXPECT_EQ(canvas().stepsTaken(), 3u);
 
-    // The desktop delivers the next tick 7 ms late: one step, and the beat goes on from its place.
+    // The desktop delivers the next tick 7 ms late, past the next beat: it is that beat's tick, one
+    // step is taken, and the beat goes on from its place.
     ASSERT_EQ(canvas().nextTickTime(), 1045);
     host.clock.set(1052);
     (void)canvas().tick();
     EXPECT_EQ(canvas().stepsTaken(), 4u);
-    EXPECT_EQ(canvas().nextTickTime(), 1065);
+    EXPECT_EQ(canvas().nextTickTime(), 1060);
+}
+
+TEST_F(TimerBeatTest, ticksThatWakeUpToTwoMillisecondsLateKeepTheBallAndThePaddleAtTheirPace)
+{
+    // A busy desktop wakes the timer 0, 1 or 2 ms after the beat it was armed for, in no rhythm.
+    host.timerLateness = [](std::int64_t armedFor) { return armedFor * 7 / 5 % 3; };
+
+    host.clock.set(1003);
+    launch();
+    std::vector<std::int64_t> stepTimes;
+    std::uint64_t steps = 0;
+    for (const Beat& beat : runBeats(500)) {
+        if (beat.ballSteps != steps)
+            stepTimes.push_back(beat.at);
+        steps = beat.ballSteps;
+    }
+    std::vector<std::int64_t> everyTenMs;
+    for (std::int64_t at = 1015; at < 1503; at += 10)
+        everyTenMs.push_back(at);
+    EXPECT_EQ(stepTimes, everyTenMs) << "the ball steps 4 px every 10 ms, whenever the tick wakes within its beat";
+
+    takeTheBallAway();
+    const int paddleLeft = canvas().spriteLeft(paddle());
+    host.keys.press(VirtualKey::left);
+    std::vector<std::int64_t> paddleTimes;
+    for (const Beat& beat : runBeats(300))
+        paddleTimes.push_back(beat.at);
+    std::vector<std::int64_t> everyFifteenMs;
+    // The ball's ticks checked the steering too, the last one at 1495: the first check after it
+    // with more than 10 ms passed falls on the third beat.
+    for (std::int64_t at = 1510; at < 1803; at += 15)
+        everyFifteenMs.push_back(at);
+    EXPECT_EQ(paddleTimes, everyFifteenMs) << "the paddle steps on every third beat";
+    EXPECT_EQ(canvas().spriteLeft(paddle()), paddleLeft - 8 * static_cast<int>(everyFifteenMs.size()));
 }
 
 TEST_F(TimerBeatTest, withTheBallFlyingAndAnArrowHeldBothKeepTheirOwnPace)

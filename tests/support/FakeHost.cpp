@@ -3,6 +3,8 @@
 #include "tests/support/TestTemplates.h"
 #include "ui/WindowDescription.h"
 
+#include <algorithm>
+
 FakeHost::FakeHost()
     : field(WindowDescription::designedPlace(Control::Canvas).width,
             WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound)
@@ -66,11 +68,11 @@ std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
     const std::int64_t end = clock.nowMs() + forMs;
     std::vector<std::int64_t> fired;
     for (auto at = field.nextTickTime(); at && *at <= end; at = field.nextTickTime()) {
-        clock.set(*at);
+        clock.set(*at + timerLateness(*at));
         (void)field.tick();
         fired.push_back(*at);
     }
-    clock.set(end);
+    clock.set(std::max(end, clock.nowMs()));
     return fired;
 }
 
