@@ -15,17 +15,8 @@ soundServerSessionManagerPid=""
 soundServerPulsePid=""
 soundServerSink=test-null-sink
 
-# Runs the given check every 50 ms until it succeeds, for at most the given number of seconds.
-soundServerWaitUntil() {
-    local tries=$(($1 * 20))
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    "$@"
-}
+# waitUntil, shared with the test display.
+declare -F waitUntil >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/test-display.sh"
 
 soundServerHasDefaultSink() {
     [ "$(pactl get-default-sink 2>/dev/null)" = "$soundServerSink" ]
@@ -78,7 +69,7 @@ startSoundServer() {
     env "${environment[@]}" pipewire >"$logs/pipewire.log" 2>&1 </dev/null &
     soundServerPipeWirePid=$!
     # WirePlumber gives up at once when PipeWire is not listening yet.
-    if ! soundServerWaitUntil 10 test -S "$runtime/pipewire-0" || ! soundServerWaitUntil 10 test -S "$runtime/bus"; then
+    if ! waitUntil 10 test -S "$runtime/pipewire-0" || ! waitUntil 10 test -S "$runtime/bus"; then
         echo "The private sound server did not start (logs in $logs)." >&2
         return 1
     fi
@@ -92,7 +83,7 @@ startSoundServer() {
     export PIPEWIRE_REMOTE=$runtime/pipewire-0
     export SOUND_SERVER_PIDS="$soundServerPipeWirePid $soundServerSessionManagerPid $soundServerPulsePid"
     export SOUND_SERVER_SINK=$soundServerSink
-    if ! soundServerWaitUntil 10 soundServerHasDefaultSink; then
+    if ! waitUntil 10 soundServerHasDefaultSink; then
         echo "The private sound server has no default sink (logs in $logs)." >&2
         return 1
     fi
