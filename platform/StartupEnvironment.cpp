@@ -122,7 +122,7 @@ void requireFreeDescriptors()
     std::_Exit(-1);
 }
 
-void startReadingFontConfiguration()
+bool startReadingFontConfiguration()
 {
     // The toolkit's own link to the library: no second copy, and nothing to install. Reading it twice at
     // once is safe: the library keeps whichever configuration was read first.
@@ -130,8 +130,11 @@ void startReadingFontConfiguration()
     // then reads the configuration on this thread, as it would without this.
     constexpr rlim_t plentyOfDescriptors = 64;
     if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < plentyOfDescriptors)
-        return;
+        return false;
     using Init = int (*)();
-    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
-        std::thread([init] { init(); }).detach();
+    const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+    if (!init)
+        return false;
+    std::thread([init] { init(); }).detach();
+    return true;
 }

@@ -23,5 +23,6 @@ void requireFreeDescriptors();
 // Starts reading the desktop's font configuration on a thread of its own, while the toolkit connects to
 // the display: the help line is sized from its font before the window is shown, and that first look at
 // a font otherwise waits on the user-interface thread for the whole configuration to be read. The
-// toolkit later finds it read. Does nothing where the font configuration library is not loaded.
-void startReadingFontConfiguration();
+// toolkit later finds it read. Does nothing, and returns false, where the font configuration library is
+// not loaded or the limit on open files leaves no descriptors to spare.
+bool startReadingFontConfiguration();
