@@ -48,12 +48,19 @@ default_floating_border none
 for_window [app_id=".*"] floating enable
 )";
 
-// Run as root, the compositor runs as nobody, unless nobody could not draw: the compositor draws in shared
-// memory, and in a root that binds /dev without the mounts under it, /dev/shm is root's alone.
+// Run as root, the compositor runs as nobody: it refuses to run as root.
 bool compositorDropsRoot()
 {
+    return ::geteuid() == 0;
+}
+
+// The compositor draws in shared memory. In a root that binds /dev without the mounts under it, /dev/shm is
+// root's alone, and nobody could not draw: the compositor then gets a shared memory of its own, in a mount
+// namespace of its own, so that nothing outside changes.
+bool sharedMemoryIsRootsAlone()
+{
     struct stat sharedMemory {};
-    return ::geteuid() == 0 && ::stat("/dev/shm", &sharedMemory) == 0 && (sharedMemory.st_mode & S_IWOTH);
+    return ::stat("/dev/shm", &sharedMemory) == 0 && !(sharedMemory.st_mode & S_IWOTH);
 }
 
 std::string millisecondsOf(std::chrono::milliseconds duration)
@@ -178,9 +185,14 @@ WaylandHarness::WaylandHarness()
     const std::string config = m_folder.path + "/sway.conf";
     std::ofstream(config) << compositorConfig;
 
-    // env starts sway in its place, and so does setpriv: the id the runner knows is the compositor's.
+    // env starts sway in its place, and so do unshare, the shell and setpriv: the id the runner knows is the
+    // compositor's.
     std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SWAYSOCK"};
     if (compositorDropsRoot()) {
+        if (sharedMemoryIsRootsAlone()) {
+            arguments.insert(arguments.end(), {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                               "mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec \"$@\"", "sh"});
+        }
         arguments.insert(arguments.end(), {"setpriv", "--reuid=" + std::to_string(unprivilegedUser),
                                            "--regid=" + std::to_string(unprivilegedGroup), "--clear-groups"});
     }
