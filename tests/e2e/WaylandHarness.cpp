@@ -63,6 +63,12 @@ bool sharedMemoryIsRootsAlone()
     return ::stat("/dev/shm", &sharedMemory) == 0 && !(sharedMemory.st_mode & S_IWOTH);
 }
 
+// Run by a shell in the mount namespace that unshare made: /dev's mounts are made private there first, so
+// that the new tmpfs reaches nothing outside (the root itself may be no mount point, whose propagation
+// cannot be changed), then the compositor is started in the shell's place.
+constexpr const char* sharedMemoryOfItsOwn =
+    "mount --make-rprivate /dev && mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec \"$@\"";
+
 std::string millisecondsOf(std::chrono::milliseconds duration)
 {
     return std::to_string(duration.count());
@@ -190,8 +196,8 @@ WaylandHarness::WaylandHarness()
     std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SWAYSOCK"};
     if (compositorDropsRoot()) {
         if (sharedMemoryIsRootsAlone()) {
-            arguments.insert(arguments.end(), {"unshare", "--mount", "--propagation", "private", "sh", "-c",
-                                               "mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec \"$@\"", "sh"});
+            arguments.insert(arguments.end(), {"unshare", "--mount", "--propagation", "unchanged", "sh", "-c",
+                                               sharedMemoryOfItsOwn, "sh"});
         }
         arguments.insert(arguments.end(), {"setpriv", "--reuid=" + std::to_string(unprivilegedUser),
                                            "--regid=" + std::to_string(unprivilegedGroup), "--clear-groups"});
