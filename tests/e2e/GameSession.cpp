@@ -53,7 +53,10 @@ Game GameTest::startGame(const ProcessRunner::Environment& extraEnv, const std::
     game.window = x().waitForClientWindow(game.pid, patience);
     m_lastGame = game;
     if (game.window == NoWindow) {
-        ADD_FAILURE() << "the game showed no window; it said: " << x().capturedStderr(game.pid);
+        const std::optional<int> status = x().waitForExit(game.pid, std::chrono::milliseconds(0));
+        ADD_FAILURE() << "the game showed no window"
+                      << (status ? "; it ended with status " + std::to_string(*status) : std::string())
+                      << "; it said: " << x().capturedStderr(game.pid);
         return game;
     }
     const bool ready = XHarness::waitUntil(
