@@ -144,7 +144,6 @@ void Platform::start()
         endWithoutDisplay();
     dropUnusableScaleSettings();
     requireFreeDescriptors();
-    const bool fontsReadAhead = startReadingFontConfiguration();
     // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
     // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));
@@ -168,7 +167,7 @@ void Platform::start()
     // Under a low limit on open files (ulimit -n 10) the fonts are read now, while descriptors are
     // free: a thread the toolkit has just started takes its own soon after, and the font library would
     // then fail to open its configuration and the window would show its text in a wrong font.
-    if (!fontsReadAhead)
+    if (fewDescriptorsToSpare())
         (void)QFontDatabase::families();
     m_keys = new HeldKeys(m_application.get());
     setFatalErrorReporter(showFatalErrorBox);

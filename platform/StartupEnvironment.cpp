@@ -10,10 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -122,19 +120,9 @@ void requireFreeDescriptors()
     std::_Exit(-1);
 }
 
-bool startReadingFontConfiguration()
+bool fewDescriptorsToSpare()
 {
-    // The toolkit's own link to the library: no second copy, and nothing to install. Reading it twice at
-    // once is safe: the library keeps whichever configuration was read first.
-    // Under a low limit on open files the descriptors it takes meanwhile are the toolkit's own: it
-    // then reads the configuration on this thread, as it would without this.
     constexpr rlim_t plentyOfDescriptors = 64;
-    if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < plentyOfDescriptors)
-        return false;
-    using Init = int (*)();
-    const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
-    if (!init)
-        return false;
-    std::thread([init] { init(); }).detach();
-    return true;
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < plentyOfDescriptors;
 }

@@ -19,10 +19,6 @@ void dropUnusableScaleSettings();
 // opened than the toolkit needs to start. It opens the display connection, and a wake-up pipe for each
 // of its threads; a library of it stops the program with a trap when it cannot make one.
 void requireFreeDescriptors();
-
-// Starts reading the desktop's font configuration on a thread of its own, while the toolkit connects to
-// the display: the help line is sized from its font before the window is shown, and that first look at
-// a font otherwise waits on the user-interface thread for the whole configuration to be read. The
-// toolkit later finds it read. Does nothing, and returns false, where the font configuration library is
-// not loaded or the limit on open files leaves no descriptors to spare.
-bool startReadingFontConfiguration();
+// Whether the limit on open files is so low that the toolkit's threads could take the descriptors that
+// the font library needs to read its configuration.
+bool fewDescriptorsToSpare();
