@@ -4,11 +4,11 @@
 // the ball then loses the steps that fall due meanwhile: a thread of the benchmark's own notes when
 // the machine stood still, and a second speed is taken over the quarter seconds in which it never
 // did. Runs on any Qt platform (offscreen by default).
-#include "QtHost.h"
+#include "qt/QtHost.h"
 #include "game/Game.h"
-#include "platform/Platform.h"
-#include "ui/CanvasWidget.h"
-#include "ui/MainWindow.h"
+#include "qt/platform/Platform.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

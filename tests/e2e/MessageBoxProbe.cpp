@@ -1,7 +1,7 @@
 // A program of the end-to-end tests: shows one message box with the style bits given as its argument, as
 // the platform shows the game's, and ends with the code of the button that closed it. Each close request
 // that reaches a window is told on standard output, so that a test knows it has arrived.
-#include "platform/MessageBox.h"
+#include "qt/platform/MessageBox.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 // The game as players run it, with one addition for the end-to-end tests: a line on standard error
 // when the end-of-program hook has run. Through it the tests see that every way of ending the program
 // runs the hook once, and that a fatal error does not run it.
-#include "QtHost.h"
+#include "qt/QtHost.h"
 #include "game/Game.h"
-#include "platform/Platform.h"
-#include "platform/StartupEnvironment.h"
+#include "qt/platform/Platform.h"
+#include "qt/platform/StartupEnvironment.h"
 
 #include <cstdio>
 

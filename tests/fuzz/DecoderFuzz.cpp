@@ -1,7 +1,7 @@
 // A fuzz target for the picture decoders. Built with -fsanitize=fuzzer it is an ordinary libFuzzer
 // target; built without, main() mutates the sample pictures named on the command line for a bounded
 // number of rounds from a seed, so every run is reproducible: decoder_fuzz [--seed N] [--rounds N] FILE...
-#include "platform/PictureDecoder.h"
+#include "qt/platform/PictureDecoder.h"
 
 #include <QGuiApplication>
 

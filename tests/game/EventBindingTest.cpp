@@ -1,6 +1,6 @@
 #include "game/Game.h"
 #include "tests/support/FakeHost.h"
-#include "ui/WindowDescription.h"
+#include "window/WindowDescription.h"
 
 #include <gtest/gtest.h>
 

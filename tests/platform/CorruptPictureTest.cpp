@@ -1,4 +1,4 @@
-#include "platform/PictureDecoder.h"
+#include "qt/platform/PictureDecoder.h"
 #include "tests/platform/GifWriter.h"
 
 #include <QBuffer>

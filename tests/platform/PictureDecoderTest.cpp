@@ -1,5 +1,5 @@
-#include "platform/PictureDecoder.h"
-#include "platform/EmbeddedData.h"
+#include "qt/platform/PictureDecoder.h"
+#include "qt/platform/EmbeddedData.h"
 #include "tests/platform/GifWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/SoundPlayer.h"
-#include "platform/EmbeddedData.h"
+#include "qt/platform/SoundPlayer.h"
+#include "qt/platform/EmbeddedData.h"
 
 #include <SDL_mixer.h>
 

@@ -1,5 +1,5 @@
 #include "canvas/SpriteTemplate.h"
-#include "platform/TextRendering.h"
+#include "qt/platform/TextRendering.h"
 
 #include <array>
 #include <gtest/gtest.h>

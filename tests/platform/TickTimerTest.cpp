@@ -1,5 +1,5 @@
-#include "platform/TickTimer.h"
-#include "platform/DesktopClock.h"
+#include "qt/platform/TickTimer.h"
+#include "qt/platform/DesktopClock.h"
 
 #include <QEventLoop>
 #include <QTimer>

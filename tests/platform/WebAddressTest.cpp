@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "qt/platform/WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "tests/support/FakeHost.h"
 
 #include "tests/support/TestTemplates.h"
-#include "ui/WindowDescription.h"
+#include "window/WindowDescription.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tests/support/TestTemplates.h"
 
-#include "ui/WindowDescription.h"
+#include "window/WindowDescription.h"
 
 #include <memory>
 #include <vector>

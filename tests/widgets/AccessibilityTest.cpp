@@ -1,8 +1,8 @@
-#include "platform/MessageBox.h"
+#include "qt/platform/MessageBox.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/CanvasWidget.h"
-#include "ui/LinkLabel.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/LinkLabel.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QAccessible>
 #include <QLabel>

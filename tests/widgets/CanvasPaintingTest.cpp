@@ -1,9 +1,9 @@
 #include "canvas/SpriteCanvas.h"
-#include "platform/EmbeddedData.h"
-#include "platform/PictureDecoder.h"
+#include "qt/platform/EmbeddedData.h"
+#include "qt/platform/PictureDecoder.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/CanvasWidget.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QScreen>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "QtHost.h"
+#include "qt/QtHost.h"
 #include "game/Game.h"
-#include "platform/EmbeddedData.h"
+#include "qt/platform/EmbeddedData.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/CanvasWidget.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "canvas/SpriteCanvas.h"
-#include "platform/Platform.h"
+#include "qt/platform/Platform.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/CanvasWidget.h"
-#include "ui/LinkLabel.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/LinkLabel.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

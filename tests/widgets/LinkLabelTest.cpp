@@ -1,8 +1,8 @@
-#include "ui/LinkLabel.h"
+#include "qt/ui/LinkLabel.h"
 
-#include "platform/EmbeddedData.h"
+#include "qt/platform/EmbeddedData.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QTest>
 

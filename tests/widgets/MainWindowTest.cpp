@@ -1,7 +1,7 @@
-#include "ui/MainWindow.h"
+#include "qt/ui/MainWindow.h"
 
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/CanvasWidget.h"
+#include "qt/ui/CanvasWidget.h"
 
 #include <QApplication>
 #include <QLabel>

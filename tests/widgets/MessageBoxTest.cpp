@@ -1,9 +1,9 @@
-#include "platform/MessageBox.h"
+#include "qt/platform/MessageBox.h"
 
-#include "platform/EmbeddedData.h"
+#include "qt/platform/EmbeddedData.h"
 #include "tests/widgets/WindowTestSupport.h"
-#include "ui/LinkLabel.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/LinkLabel.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

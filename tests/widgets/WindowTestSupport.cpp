@@ -1,7 +1,7 @@
 #include "tests/widgets/WindowTestSupport.h"
 
-#include "ui/CanvasWidget.h"
-#include "ui/MainWindow.h"
+#include "qt/ui/CanvasWidget.h"
+#include "qt/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

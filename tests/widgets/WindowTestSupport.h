@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowLoader.h"
+#include "qt/ui/WindowLoader.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "qt/platform/Platform.h"
 #include "tests/widgets/WindowTestSupport.h"
 
 #include <cstdlib>

@@ -1,0 +1,29 @@
+#include "qt/ui/ScaledFrame.h"
+
+ScaledFrame::ScaledFrame(const QImage& frame)
+    : m_frame(frame)
+{
+}
+
+void ScaledFrame::draw(QPainter& painter, const QRect& area, qreal ratio)
+{
+    if (!m_sampling || m_sampling->ratio() != ratio)
+        m_sampling.emplace(m_frame.width(), m_frame.height(), ratio);
+    const Rect device = m_sampling->deviceArea({area.x(), area.y(), area.width(), area.height()});
+    if (device.isEmpty())
+        return;
+    // In device pixels: the painter's own scaling would choose them afresh for each area it draws.
+    const QTransform before = painter.worldTransform();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QPoint at(device.left, device.top);
+    if (ratio == 1) {
+        painter.drawImage(at, m_frame, QRect(device.left, device.top, device.width, device.height));
+    } else {
+        QImage part(device.width, device.height, m_frame.format());
+        m_sampling->sample(reinterpret_cast<const std::uint32_t*>(m_frame.constBits()),
+                           static_cast<int>(m_frame.bytesPerLine() / 4), device,
+                           reinterpret_cast<std::uint32_t*>(part.bits()), static_cast<int>(part.bytesPerLine() / 4));
+        painter.drawImage(at, part);
+    }
+    painter.setWorldTransform(before);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "canvas/CanvasEvents.h"
+#include "canvas/SpriteTemplate.h"
+#include "qt/platform/EmbeddedData.h"
+#include "window/EventRouter.h"
+
+#include <QRect>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+class CanvasWidget;
+class DestroyedWindowWatch;
+class LinkLabel;
+class MainWindow;
+class Platform;
+class QWidget;
+class SpriteCanvas;
+class UnclippedLabel;
+
+// Loads the main window from its description and holds what it built: the window (a MainWindow),
+// its six controls, the three sprite templates with their pictures and sounds, and the routing of
+// events to the game.
+class WindowLoader {
+public:
+    // Reads the window description into memory; data that it names and that is missing is fatal.
+    explicit WindowLoader(Platform& platform, DataSource data = findEmbeddedData);
+    ~WindowLoader();
+
+    // Creates the window and its controls with event delivery held, binds the game's routines,
+    // raises Created and then shows the window, active and with the canvas focused.
+    void load(std::span<const NamedHandler> handlers);
+    bool isOpen() const;
+    // Closes the window as its close box does, and any message box open over it. A window that
+    // another program destroys is closed so too.
+    void close();
+
+    // The current place and size of a control relative to the client area; the description's
+    // values for a control that does not exist.
+    QRect controlPlace(Control control) const;
+    const SpriteTemplate& spriteTemplate(Control control) const;
+
+    MainWindow* window() const { return m_window.get(); }
+    CanvasWidget* canvasWidget() const { return m_canvas; }
+    LinkLabel* homeLink() const { return m_link; }
+
+private:
+    void createControls();
+    void prepareTemplates();
+    void dressWindow();
+    // The bytes of data that the description names, all found present when the loader was made.
+    std::span<const std::uint8_t> dataOf(std::string_view path) const;
+
+    Platform& m_platform;
+    DataSource m_data;
+    EventRouter m_router;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;
+    CanvasWidget* m_canvas = nullptr;
+    LinkLabel* m_link = nullptr;
+    UnclippedLabel* m_label = nullptr;
+    std::map<Control, QWidget*> m_controls;
+    SpriteTemplates m_templates;
+};
