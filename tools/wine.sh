@@ -29,7 +29,7 @@ startWine() {
 
     wineserver --foreground --persistent >"$wineFolder/logs/wineserver.log" 2>&1 </dev/null &
     wineServerPid=$!
-    if ! wineboot --init >"$wineFolder/logs/wineboot.log" 2>&1 </dev/null ||
+    if ! timeout 300 wineboot --init >"$wineFolder/logs/wineboot.log" 2>&1 </dev/null ||
         ! wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d pulse /f >>"$wineFolder/logs/wineboot.log" 2>&1 </dev/null; then
         echo "The Wine prefix could not be made:" >&2
         cat "$wineFolder/logs/wineboot.log" >&2

@@ -55,7 +55,13 @@ grep -q 'PerMonitorV2' "$exe" && grep -q '<activeCodePage[^>]*>UTF-8<' "$exe" &&
     grep -q 'Microsoft.Windows.Common-Controls' "$exe" || fail "the manifest lacks what the program needs"
 
 echo "-- the time in the program's header is the time of the last commit"
-if [ -e "$source/.git" ] && commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
+# None where git is missing or will not read the checkout: the packages then take the time from
+# elsewhere, the same for both builds below.
+commitTime=""
+if [ -e "$source/.git" ] && command -v git >/dev/null; then
+    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
+fi
+if [ -n "$commitTime" ]; then
     # The header's offset is at byte 60; its time, after the signature and two words, 8 bytes further.
     peOffset=$(od -An -t u4 -j 60 -N 4 "$exe" | tr -d ' ')
     stamp=$(od -An -t u4 -j $((peOffset + 8)) -N 4 "$exe" | tr -d ' ')
@@ -96,7 +102,7 @@ echo "-- a second build, from a copy of the sources in another folder, gives the
 copy=$scratch/elsewhere/zelvor-blocks-sources
 mkdir -p "$copy"
 tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
-if [ -e "$source/.git" ]; then
+if [ -n "$commitTime" ]; then
     git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
 fi
 started=$SECONDS
