@@ -14,3 +14,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The test programs run under Wine: CTest starts each through it, and GoogleTest's discovery lists the
+# tests through it too. Whoever runs them sets up the Wine prefix (tools/wine.sh does, for ./test).
+find_program(wineProgram wine)
+if(wineProgram)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${wineProgram})
+endif()

@@ -1,21 +1,25 @@
 # Read by cpack before it builds a package. Every time in the package, of its files and of its archives,
 # is the time of the sources rather than that of the build, so that the same sources give the same
 # package wherever and whenever they are built. cpack stamps SOURCE_DATE_EPOCH (seconds since 1970)
-# when it is set; this sets it, unless whoever runs cpack has set it already. The time of the sources
-# is, in turn:
+# when it is set; this sets it, unless whoever runs cpack has set it already.
+#
+# Run as a script (cmake -DCPACK_ZELVOR_SOURCE_DIR=... -DSOURCE_TIME_FILE=... -P SourceDate.cmake) it
+# writes the same time into the file instead, touching it only when the time has changed: the build
+# links the Windows program with it, which carries a time in its header.
+#
+# The time of the sources is, in turn:
 #   - in a git checkout, the time of its last commit;
 #   - in a tree that git archive made (a release tarball), the time of the commit it was made from,
 #     which git wrote into commit-time;
 #   - otherwise, the date of the newest entry in the changelog.
-if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-    message(STATUS "The package's time: $ENV{SOURCE_DATE_EPOCH} (SOURCE_DATE_EPOCH)")
-    return()
-endif()
-
 set(sources ${CPACK_ZELVOR_SOURCE_DIR})
 set(time "")
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(time $ENV{SOURCE_DATE_EPOCH})
+    set(origin SOURCE_DATE_EPOCH)
+endif()
 find_program(gitProgram git)
-if(EXISTS ${sources}/.git AND gitProgram)
+if(NOT time MATCHES "^[0-9]+$" AND EXISTS ${sources}/.git AND gitProgram)
     execute_process(COMMAND ${gitProgram} -C ${sources} log -1 --format=%ct
                     OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE status)
     set(origin "the last commit")
@@ -37,5 +41,14 @@ if(NOT time MATCHES "^[0-9]+$")
                     COMMAND_ERROR_IS_FATAL ANY)
     set(origin "the changelog's newest entry")
 endif()
-message(STATUS "The package's time: ${time} (${origin})")
-set(ENV{SOURCE_DATE_EPOCH} ${time})
+if(DEFINED SOURCE_TIME_FILE)
+    file(WRITE ${SOURCE_TIME_FILE}.new "${time}\n")
+    file(COPY_FILE ${SOURCE_TIME_FILE}.new ${SOURCE_TIME_FILE} ONLY_IF_DIFFERENT)
+    file(REMOVE ${SOURCE_TIME_FILE}.new)
+else()
+    message(STATUS "The package's time: ${time} (${origin})")
+    set(ENV{SOURCE_DATE_EPOCH} ${time})
+    # A zip holds its times as local times: packages are made in UTC, so that the packager's time zone
+    # does not show in them.
+    set(ENV{TZ} UTC0)
+endif()

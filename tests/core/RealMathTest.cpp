@@ -21,9 +21,16 @@ TEST(RealRemainder, keepsTheSignOfTheDividendAndTruncatesTheQuotientExactly)
         EXPECT_EQ(realRemainder(c.dividend, c.divisor), c.expected) << c.dividend << " rem " << c.divisor;
 }
 
+// The status of a process that ends with -1: the shell sees its low byte, Windows the whole value.
+#ifdef _WIN32
+constexpr int fatalExitStatus = -1;
+#else
+constexpr int fatalExitStatus = 255;
+#endif
+
 TEST(RealRemainderDeathTest, byZeroIsAFatalRunTimeError)
 {
-    EXPECT_EXIT(realRemainder(5, 0), testing::ExitedWithCode(255), "不能求余数于零");
+    EXPECT_EXIT(realRemainder(5, 0), testing::ExitedWithCode(fatalExitStatus), "不能求余数于零");
 }
 
 TEST(TruncateToInt, truncatesTowardZeroWhateverTheRoundingMode)

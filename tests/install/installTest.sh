@@ -129,11 +129,9 @@ fi
 started=$SECONDS
 (
     cd "$copy"
-    export TZ=UTC-14 CCACHE_DISABLE=1
+    export TZ=UTC-14 CCACHE_DISABLE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
     unset CMAKE_CXX_COMPILER_LAUNCHER
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-    cmake --build build --parallel "$(nproc)"
-    cd build && cpack -G DEB
+    cmake --workflow --preset debian-package
 ) >"$scratch/second-build.log" 2>&1 || { cat "$scratch/second-build.log"; fail "the second build"; }
 echo "   (the second build took $((SECONDS - started)) s)"
 secondDeb=$(ls "$copy"/build/*.deb)

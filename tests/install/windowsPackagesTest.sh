@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The Windows packages that cpack makes: the zip holds the program and its licence and nothing else;
+# the program stands alone (it imports system DLLs only) and carries its icon, version and manifest,
+# and the time of the sources in its header; the installer, run under Wine, installs it with a
+# Start-menu entry and an uninstaller, which removes it all again. Then both packages are made again
+# from a copy of the sources in another folder, and must be the same to the byte.
+# Run by ./test in the Windows tree, with Wine set up (tools/wine.sh). Arguments: the source folder,
+# the build folder, wine, and the number of sizes that the program's icon holds.
+set -euo pipefail
+source=$1
+build=$2
+wine=$3
+iconSizes=$4
+[ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no Wine prefix (run this through ./test)" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+objdump=x86_64-w64-mingw32-objdump
+# The packages take their time from the sources, as they do for a packager who sets none.
+unset SOURCE_DATE_EPOCH
+
+echo "-- cpack makes the zip and the installer"
+(cd "$build" && cpack -B "$scratch/packages" >/dev/null)
+zip=$(ls "$scratch"/packages/zelvor-blocks-*-win64.zip)
+installer=$(ls "$scratch"/packages/zelvor-blocks-*-win64.exe)
+version=$(basename "$zip" -win64.zip)
+version=${version#zelvor-blocks-}
+
+echo "-- the zip holds the program and its licence, in a folder of their own, and nothing else"
+folder=zelvor-blocks-$version-win64
+entries=$(cmake -E tar tf "$zip" | sort | xargs)
+[ "$entries" = "$folder/LICENSE.txt $folder/zelvor-blocks.exe" ] || fail "the zip holds: $entries"
+(cd "$scratch" && cmake -E tar xf "$zip")
+exe=$scratch/$folder/zelvor-blocks.exe
+header=$($objdump -p "$exe")
+
+echo "-- the program imports system DLLs only, none of the compiler's"
+dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$header")
+[ -n "$dlls" ] || fail "no imported DLL found in the program's header"
+system32=$WINEPREFIX/drive_c/windows/system32
+for dll in $dlls; do
+    [[ "${dll,,}" != lib* ]] || fail "the program needs the compiler's $dll"
+    [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] || fail "$dll is not a system DLL"
+done
+echo "   $(echo $dlls)"
+
+echo "-- the program carries its icon in every size, its version and its manifest"
+# Each type of resource (in hexadecimal) with the number of resources of that type: an image for each of
+# the icon's sizes (3), the icon (e), the version (10) and the manifest (18).
+resources=$(sed -n -e 's/^[0-9a-f]*   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' \
+    -e 's/^[0-9a-f]*    Name Table: .*IDs: \([0-9]*\)$/\1/p' <<<"$header" | paste -d: - - | xargs)
+[ "$resources" = "3:$iconSizes e:1 10:1 18:1" ] || fail "the program's resources (type:count): $resources"
+strings -e l "$exe" | grep -qx "$version" || fail "no version $version in the program's version information"
+grep -q 'PerMonitorV2' "$exe" && grep -q '<activeCodePage[^>]*>UTF-8<' "$exe" &&
+    grep -q 'Microsoft.Windows.Common-Controls' "$exe" || fail "the manifest lacks what the program needs"
+
+echo "-- the time in the program's header is the time of the last commit"
+# None where git is missing or will not read the checkout: the packages then take the time from
+# elsewhere, the same for both builds below.
+commitTime=""
+if [ -e "$source/.git" ] && command -v git >/dev/null; then
+    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
+fi
+if [ -n "$commitTime" ]; then
+    # The header's offset is at byte 60; its time, after the signature and two words, 8 bytes further.
+    peOffset=$(od -An -t u4 -j 60 -N 4 "$exe" | tr -d ' ')
+    stamp=$(od -An -t u4 -j $((peOffset + 8)) -N 4 "$exe" | tr -d ' ')
+    [ "$stamp" = "$commitTime" ] || fail "the program's time stamp is $stamp, the last commit's time $commitTime"
+else
+    echo "   (no commit to take the time of: not checked)"
+fi
+
+echo "-- the installer installs the program with a Start-menu entry and an uninstaller, under Wine"
+cp "$installer" "$scratch/setup.exe"
+"$wine" "$scratch/setup.exe" /S </dev/null >/dev/null 2>&1 || fail "the silent install failed"
+installed="$WINEPREFIX/drive_c/Program Files/Zelvor Blocks"
+for file in zelvor-blocks.exe LICENSE.txt Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "$file is not installed"
+done
+cmp "$installed/zelvor-blocks.exe" "$exe" || fail "the installed program is not the one in the zip"
+shortcut=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/*' -name 'Zelvor Blocks.lnk' -print -quit)
+[ -n "$shortcut" ] || fail "no Start-menu entry"
+strings "$shortcut" | grep -q 'zelvor-blocks.exe' || fail "the Start-menu entry does not start the game"
+"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvor Blocks' /reg:64 /v UninstallString \
+    </dev/null 2>/dev/null | grep -q 'Uninstall.exe' ||
+    "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvor Blocks' /reg:32 /v UninstallString \
+        </dev/null 2>/dev/null | grep -q 'Uninstall.exe' || fail "Windows does not list the uninstaller"
+
+echo "-- the uninstaller removes the program, its folder and its Start-menu entry"
+# The uninstaller starts a copy of itself from the temporary folder and ends at once; the copy does the work.
+"$wine" "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall failed"
+for _ in $(seq 300); do
+    [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && break
+    sleep 0.1
+done
+[ ! -e "$installed" ] || fail "left behind: $(ls "$installed")"
+[ ! -e "$shortcut" ] || fail "the Start-menu entry is left behind"
+
+echo "-- a second build, from a copy of the sources in another folder, gives the same packages byte for byte"
+# As for the Debian package: the tree of a release tarball, built later with the README's command, in a
+# time zone fourteen hours ahead of UTC and without ccache.
+copy=$scratch/elsewhere/zelvor-blocks-sources
+mkdir -p "$copy"
+tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
+if [ -n "$commitTime" ]; then
+    git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
+fi
+started=$SECONDS
+(
+    cd "$copy"
+    export TZ=UTC-14 CCACHE_DISABLE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
+    unset CMAKE_CXX_COMPILER_LAUNCHER
+    cmake --workflow --preset windows-packages
+) >"$scratch/second-build.log" 2>&1 || { cat "$scratch/second-build.log"; fail "the second build"; }
+echo "   (the second build took $((SECONDS - started)) s)"
+for package in "$zip" "$installer"; do
+    cmp "$package" "$copy/build-windows/$(basename "$package")" ||
+        fail "the two builds give different $(basename "$package") (diffoscope shows where)"
+done
+echo "1 passed, 0 failed"
