@@ -2,26 +2,32 @@
 // much memory they hold once shown, on the X display in $DISPLAY:
 //
 //     startup_bench [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--text-at X,Y,W,H]
-//                   [--show-output] COMMAND...
+//                   [--dump-frames DIR] [--show-output] COMMAND...
 //
 // Each COMMAND is one argument holding a program and its arguments separated by spaces, so that one run can
 // compare several programs, e.g. `startup_bench ./zelvor-blocks ./bare_qt_window`. A program is recognised
 // by the _NET_WM_PID of its window, so it must not hand its window over to another process.
 //
 // With --text-at X,Y,W,H it also measures how long until that rectangle of the window (client coordinates)
-// shows text: more than a few pixels that differ from the rectangle's commonest colour. That is the first
-// frame the player sees with its help line on it, for a program whose help line stands there.
+// shows its text as the player sees it once it is there: dark glyphs on the light face colour, in the
+// picture that then stays (for the settle time). That is the first frame with the finished help line, for
+// a program whose help line stands there. A rectangle compared only with its own commonest colour would
+// count a frame painted in part, the face beside the black of a window not painted yet, as text. With
+// --dump-frames DIR each picture the rectangle showed on the way is written there, a folder per start.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -45,6 +51,7 @@ struct Options {
     milliseconds timeout{10000};
     bool showOutput = false;
     std::optional<XRectangle> textAt;
+    std::string dumpFolder;
     std::vector<std::string> commands;
 };
 
@@ -198,24 +205,35 @@ Window clientWindow(Display* display, Window window, pid_t pid, int depth = 0)
     return found == None ? window : found;
 }
 
-// Whether the rectangle of the window shows text: more than a few pixels away from its commonest colour.
-bool showsText(Display* display, Window window, const XRectangle& area)
+// The rectangle of the window as the screen shows it, one 0xRRGGBB value a pixel; empty when it cannot be read.
+std::vector<std::uint32_t> grabArea(Display* display, Window window, const XRectangle& area)
 {
     XImage* image = XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+    std::vector<std::uint32_t> pixels;
     if (!image) {
-        return false;
+        return pixels;
     }
-    std::vector<unsigned long> pixels;
     pixels.reserve(std::size_t{area.width} * area.height);
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
-            pixels.push_back(XGetPixel(image, x, y));
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
         }
     }
     XDestroyImage(image);
-    std::vector<unsigned long> sorted = pixels;
+    return pixels;
+}
+
+// Whether the pixels show a line of dark text on a light face: the commonest colour is light, and enough
+// pixels are dark to be glyphs. A window that is not painted yet is black all over on Xvfb, and one that
+// is painted in part holds black and the face colour side by side without a glyph; neither settles so.
+bool showsTextOnAFace(const std::vector<std::uint32_t>& pixels)
+{
+    if (pixels.empty()) {
+        return false;
+    }
+    std::vector<std::uint32_t> sorted = pixels;
     std::ranges::sort(sorted);
-    unsigned long commonest = 0;
+    std::uint32_t commonest = 0;
     std::size_t most = 0;
     for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i;
@@ -228,16 +246,43 @@ bool showsText(Display* display, Window window, const XRectangle& area)
         }
         i = j;
     }
-    return std::ranges::count_if(pixels, [&](unsigned long pixel) { return pixel != commonest; }) > 40;
+    const auto channels = [](std::uint32_t pixel) {
+        return std::array{pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff};
+    };
+    const auto light = [&](std::uint32_t pixel) { return std::ranges::min(channels(pixel)) >= 0xb0; };
+    const auto dark = [&](std::uint32_t pixel) { return std::ranges::max(channels(pixel)) <= 0x40; };
+    return light(commonest) && std::ranges::count_if(pixels, dark) > 40;
 }
 
-// Polls the rectangle of the window until it shows text; gives when it first did.
-std::optional<Clock::time_point> waitForText(Display* display, Window window, const XRectangle& area,
-                                             Clock::time_point deadline)
+// Polls the rectangle of the window until it shows text on the face colour and then stays as it is for
+// `settle`: the help line as the player sees it, finished. Gives when that picture first showed, and writes
+// each picture the rectangle showed on the way into `dumpFolder` when one is given, named by the
+// milliseconds since `start`.
+std::optional<Clock::time_point> waitForFinishedText(Display* display, Window window, const XRectangle& area,
+                                                     Clock::time_point start, Clock::time_point deadline,
+                                                     milliseconds settle, const std::string& dumpFolder)
 {
+    std::vector<std::uint32_t> shown;
+    Clock::time_point shownSince = Clock::now();
     while (Clock::now() < deadline) {
-        if (showsText(display, window, area)) {
-            return Clock::now();
+        std::vector<std::uint32_t> now = grabArea(display, window, area);
+        const Clock::time_point at = Clock::now();
+        if (now != shown) {
+            shown = std::move(now);
+            shownSince = at;
+            if (!dumpFolder.empty()) {
+                const double ms = std::chrono::duration<double, std::milli>(at - start).count();
+                char name[64];
+                std::snprintf(name, sizeof name, "/%08.3f.ppm", ms);
+                std::ofstream out(dumpFolder + name, std::ios::binary);
+                out << "P6\n" << area.width << ' ' << area.height << "\n255\n";
+                for (std::uint32_t pixel : shown) {
+                    const char rgb[3] = {char(pixel >> 16), char(pixel >> 8), char(pixel)};
+                    out.write(rgb, 3);
+                }
+            }
+        } else if (at - shownSince >= settle && showsTextOnAFace(shown)) {
+            return shownSince;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -246,8 +291,7 @@ std::optional<Clock::time_point> waitForText(Display* display, Window window, co
 
 // Waits for the MapNotify that shows the program's first top-level window. The window manager reparents a
 // client into its frame before it maps the frame, so a reparent tells which frame to wait for.
-std::optional<std::pair<Clock::time_point, Window>> waitForMap(Display* display, pid_t pid,
-                                                                Clock::time_point deadline)
+std::optional<std::pair<Clock::time_point, Window>> waitForMap(Display* display, pid_t pid, Clock::time_point deadline)
 {
     const Window root = DefaultRootWindow(display);
     std::set<Window> frames;
@@ -294,7 +338,13 @@ std::optional<Run> measureOnce(Display* display, const std::vector<std::string>&
         run = Run{sinceStart(mapped->first)};
         if (options.textAt) {
             const Window client = clientWindow(display, mapped->second, pid);
-            const auto shown = waitForText(display, client, *options.textAt, start + options.timeout);
+            std::string dumpFolder;
+            if (!options.dumpFolder.empty()) {
+                dumpFolder = options.dumpFolder + "/" + std::to_string(pid);
+                std::filesystem::create_directories(dumpFolder);
+            }
+            const auto shown = waitForFinishedText(display, client, *options.textAt, start, start + options.timeout,
+                                                   options.settle, dumpFolder);
             if (!shown) {
                 run.reset();
             } else {
@@ -340,6 +390,8 @@ bool parse(int argc, char** argv, Options& options)
             }
             options.textAt = XRectangle{static_cast<short>(x), static_cast<short>(y),
                                         static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+        } else if (argument == "--dump-frames" && hasValue) {
+            options.dumpFolder = argv[++i];
         } else if (argument == "--show-output") {
             options.showOutput = true;
         } else if (argument.starts_with("--")) {
@@ -359,7 +411,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N] [--warmup N] [--settle-ms MS] [--timeout-ms MS] [--text-at X,Y,W,H] "
-                     "[--show-output] COMMAND...\n",
+                     "[--dump-frames DIR] [--show-output] COMMAND...\n",
                      argv[0]);
         return 2;
     }
@@ -401,7 +453,7 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const auto all = [&](double Run::* field) {
+        const auto all = [&](double Run::*field) {
             std::vector<double> values;
             for (const Run& run : runs[c]) {
                 values.push_back(run.*field);

@@ -3,8 +3,8 @@
 
 playPackages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libsdl2-mixer-dev libgif-dev xdg-utils fonts-noto-cjk)
 testPackages=(libgtest-dev libbenchmark-dev xvfb openbox libx11-dev libxtst-dev libxfixes-dev libxres-dev x11-utils
-    xserver-xorg-core xserver-xorg-video-dummy appstream dpkg-dev file lintian man-db
-    pipewire wireplumber pipewire-pulse pulseaudio-utils dbus-daemon sway wtype grim qt6-wayland
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream dpkg-dev file lintian man-db
+    pipewire wireplumber pipewire-pulse pulseaudio-utils dbus-daemon sway wtype grim qt6-wayland locales
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
 
 # Installs whichever of the named packages are missing, without asking anything.

@@ -1,7 +1,9 @@
 #include "qt/platform/Platform.h"
 
 #include "core/FatalError.h"
+#include "qt/platform/LegacyWindowTitles.h"
 #include "qt/platform/StartupEnvironment.h"
+#include "qt/platform/TextLanguage.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -21,8 +23,12 @@
 
 namespace {
 
+// Both desktops the game runs on are named, in the game's language and in English.
 constexpr std::string_view noDisplayExplanation =
-    "zelvor-blocks: cannot open the game window: no display is available (set DISPLAY to a running X server).\n";
+    "zelvor-blocks: 无法打开游戏窗口：没有可用的显示（请把 DISPLAY 设为正在运行的 X 服务器，或把 WAYLAND_DISPLAY "
+    "设为正在运行的 Wayland 合成器）。\n"
+    "zelvor-blocks: cannot open the game window: no display is available (set DISPLAY to a running X server, or "
+    "WAYLAND_DISPLAY to a running Wayland compositor).\n";
 
 // A display that takes the connection but never answers would keep the toolkit waiting inside its
 // start for good. On a display that answers, the toolkit is ready within a fraction of a second, and
@@ -144,6 +150,7 @@ void Platform::start()
         endWithoutDisplay();
     dropUnusableScaleSettings();
     requireFreeDescriptors();
+    drawTextsInSimplifiedChinese();
     // Under Wayland the desktop finds the window's name and icon by its app id, which names the desktop
     // entry the packages install (desktop/zelvor-blocks.desktop.in), whatever the binary is called.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvor-blocks"));
@@ -170,6 +177,7 @@ void Platform::start()
     if (fewDescriptorsToSpare())
         (void)QFontDatabase::families();
     m_keys = new HeldKeys(m_application.get());
+    LegacyWindowTitles::watchAll();
     setFatalErrorReporter(showFatalErrorBox);
     watchTerminationSignals();
 }

@@ -68,7 +68,7 @@ struct FakeOpener {
         const std::string script = folder + "/xdg-open";
         // ls lists what it was started with, and the folder it reads them from.
         std::ofstream(script) << "#!/bin/sh\nls -l /proc/self/fd > '" << descriptorLog
-                              << "'\nenv | grep -E '^(QT_NO_GLIB|QT_XCB_NO_MITSHM)=' >> '" << settingsLog
+                              << "'\nenv | grep -E '^(QT_NO_GLIB|QT_XCB_NO_MITSHM|FC_LANG)=' >> '" << settingsLog
                               << "'\nfor argument in \"$@\"; do printf '[%s]' \"$argument\"; done >> '" << log
                               << "'\necho >> '" << log << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);

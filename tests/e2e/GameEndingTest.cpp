@@ -51,7 +51,17 @@ TEST_F(GameEndingTest, everyWayOfClosingEndsWithStatusZeroAndTheEndHookOnce)
     }
 }
 
-TEST(GameWithoutDisplay, saysSoOnStandardErrorAndEndsWithStatus255)
+// The line of `text` that holds `part`; empty when none does.
+std::string lineWith(const std::string& text, const std::string& part)
+{
+    const std::size_t found = text.find(part);
+    if (found == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind('\n', found) + 1; // npos + 1 is the text's start.
+    return text.substr(start, text.find('\n', found) - start);
+}
+
+TEST(GameWithoutDisplay, namesBothKindsOfDisplayInChineseAndEnglishAndEndsWithStatus255)
 {
     ProcessRunner runner;
     const pid_t pid = runner.launch("env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
@@ -61,7 +71,12 @@ TEST(GameWithoutDisplay, saysSoOnStandardErrorAndEndsWithStatus255)
     const std::string said = runner.capturedStderr(pid);
     EXPECT_NE(said.find("运行时出错!"), std::string::npos) << said;
     EXPECT_NE(said.find("错误信息：载入启动窗口失败"), std::string::npos) << said;
-    EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+    for (const char* language : {"无法打开游戏窗口", "cannot open the game window"}) {
+        SCOPED_TRACE(language);
+        const std::string line = lineWith(said, language);
+        EXPECT_NE(line.find(" DISPLAY "), std::string::npos) << said;
+        EXPECT_NE(line.find("WAYLAND_DISPLAY "), std::string::npos) << said;
+    }
     EXPECT_EQ(said.find("end hook"), std::string::npos) << "a fatal error must not run the end hook";
 }
 

@@ -22,6 +22,9 @@ struct Layout {
     std::size_t opensOn = 0;
     // A panel along the top of that monitor, taking this many rows from the work area.
     int panelHeight = 0;
+    // Monitors marked out on the outputs through RandR 1.5; where there are any, `opensOn` names one of
+    // them.
+    std::vector<MonitorSpec> logicalMonitors = {};
 };
 
 void PrintTo(const Layout& layout, std::ostream* out)
@@ -42,6 +45,13 @@ const Layout layouts[] = {
     // Xinerama names no primary monitor: its first screen stands for it, here the one on the right.
     {"xineramaOnly", xinerama, {{{1280, 0, 1920, 1080}}, {{0, 0, 1280, 1024}}}},
     {"panelAlongTheTop", randr, {{{0, 0, 1280, 1024}, true}}, 0, 32},
+    // One wide output whose left part holds the primary output's origin, its right part marked primary.
+    {"oneOutputSplitPrimaryOnTheRight",
+     randr,
+     {{{0, 0, 3200, 1080}, true}},
+     1,
+     0,
+     {{{0, 0, 1280, 1080}}, {{1280, 0, 1920, 1080}, true}}},
 };
 
 class MonitorLayoutTest : public ::testing::TestWithParam<Layout> {};
@@ -49,8 +59,11 @@ class MonitorLayoutTest : public ::testing::TestWithParam<Layout> {};
 TEST_P(MonitorLayoutTest, centresTheFrameOnThePrimaryMonitorsWholeArea)
 {
     const Layout& layout = GetParam();
-    const Rect monitor = layout.monitors[layout.opensOn].area;
+    const Rect monitor =
+        (layout.logicalMonitors.empty() ? layout.monitors : layout.logicalMonitors)[layout.opensOn].area;
     MonitorServer server(layout.joining, layout.monitors);
+    if (!layout.logicalMonitors.empty())
+        server.setLogicalMonitors(layout.logicalMonitors);
     XHarness x(server.name().c_str());
     if (layout.panelHeight > 0) {
         ASSERT_TRUE(addTopPanel(x, monitor, layout.panelHeight)) << "the window manager left the work area whole";

@@ -206,6 +206,32 @@ MonitorServer::~MonitorServer()
     m_processes.terminate(m_server);
 }
 
+void MonitorServer::setLogicalMonitors(const std::vector<MonitorSpec>& monitors)
+{
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        const pid_t pid = m_processes.launch("xrandr", arguments, {{"DISPLAY", name()}});
+        if (m_processes.waitForExit(pid, startPatience, ProcessRunner::OnTimeout::Terminate) != 0)
+            throw std::runtime_error("xrandr " + arguments.front() + " failed on " + name() + ": " +
+                                     m_processes.capturedStderr(pid));
+        return m_processes.capturedStdout(pid);
+    };
+    // Each output stands for a monitor of its own until a monitor is marked out on it; the first new
+    // monitor takes the outputs, the others none. A name starting with '*' marks the primary monitor.
+    for (std::size_t index = 0; index < monitors.size(); ++index) {
+        const Rect& area = monitors[index].area;
+        // Width/millimetres x height/millimetres + x + y, at about 96 pixels to the inch.
+        const std::string geometry = std::to_string(area.width) + "/" + std::to_string(area.width * 254 / 960) + "x" +
+                                     std::to_string(area.height) + "/" + std::to_string(area.height * 254 / 960) + "+" +
+                                     std::to_string(area.x) + "+" + std::to_string(area.y);
+        const std::string monitorName =
+            std::string(monitors[index].primary ? "*" : "") + "part" + std::to_string(index);
+        run({"--setmonitor", monitorName, geometry, index == 0 ? "DUMMY0" : "none"});
+    }
+    const std::string listed = run({"--listmonitors"});
+    if (listed.find("Monitors: " + std::to_string(monitors.size())) == std::string::npos)
+        throw std::runtime_error("the server on " + name() + " lists other monitors than those set:\n" + listed);
+}
+
 std::string MonitorServer::failure(const std::string& what) const
 {
     // The server's errors from its log, or all it said when it could not even write that.

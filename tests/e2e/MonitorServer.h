@@ -31,6 +31,10 @@ public:
     ~MonitorServer();
 
     std::string name() const { return displayName(m_number); }
+    // Divides the screen into the given monitors, as RandR 1.5 lets a user mark out parts of one wide
+    // output (xrandr --setmonitor); the monitors the outputs made stand no more. Throws
+    // std::runtime_error, with xrandr's complaint, when the server does not take them.
+    void setLogicalMonitors(const std::vector<MonitorSpec>& monitors);
 
 private:
     std::string failure(const std::string& what) const;

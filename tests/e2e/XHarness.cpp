@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -183,6 +184,31 @@ Rect XHarness::clientRect(Window window)
         throw std::runtime_error("XHarness: window " + std::to_string(window) + " is gone");
     }
     return {x, y, attributes.width, attributes.height};
+}
+
+std::string XHarness::legacyTitle(Window window)
+{
+    XErrorTrap trap(m_display);
+    XTextProperty text{};
+    if (!XGetWMName(m_display, window, &text) || !text.value) {
+        return {};
+    }
+    // Xlib decodes compound text through the converters of the current locale: in a UTF-8 one it knows
+    // every character set that compound text may switch to.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::string result;
+    char** list = nullptr;
+    int listCount = 0;
+    if (Xutf8TextPropertyToTextList(m_display, &text, &list, &listCount) == Success && listCount > 0) {
+        result = list[0];
+    }
+    if (list) {
+        XFreeStringList(list);
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+    XFree(text.value);
+    return result;
 }
 
 Rect XHarness::frameRect(Window window)

@@ -100,6 +100,9 @@ public:
     bool isViewable(Window window);
 
     std::string title(Window window);
+    // The older WM_NAME alone, as a window manager that reads no other title property shows it: decoded by
+    // its type (STRING, COMPOUND_TEXT or UTF8_STRING) into UTF-8; empty when the window has none.
+    std::string legacyTitle(Window window);
     // The client area, without decorations, in root coordinates.
     Rect clientRect(Window window);
     // The client area grown by the decorations the window manager reports in _NET_FRAME_EXTENTS.
