@@ -184,7 +184,9 @@ TEST_F(SoundPlayerTest, theKnockIsHeardWholeWithinFiftyMillisecondsOfPlay)
 {
     const Heard heard = record({knock()}, {{0, 0ms}});
     ASSERT_FALSE(heard.samples.empty()) << "nothing was heard";
-    EXPECT_LE(heard.delay, heardWithin) << std::chrono::duration<double, std::milli>(heard.delay).count() << " ms";
+    const double delayMs = std::chrono::duration<double, std::milli>(heard.delay).count();
+    RecordProperty("heardAfterMilliseconds", std::to_string(delayMs));
+    EXPECT_LE(heard.delay, heardWithin) << delayMs << " ms";
     EXPECT_GE(heard.delay, -5ms) << "heard before it was played";
 
     // Sample for sample the knock as the device was given it, whole.

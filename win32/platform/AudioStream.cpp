@@ -10,8 +10,8 @@
 
 namespace {
 
-// What the desktop's volume mixer shows for the game's sounds. (A sound server under a compatibility layer
-// names the stream after the product name in the executable's version information instead.)
+// What the desktop's volume mixer shows for the game's sounds. (Wine's PulseAudio driver does not pass it on:
+// it names the stream's application after the product name in the executable's version information.)
 constexpr const wchar_t* gameName = L"Zelvor Blocks";
 // How far ahead of the device the sounds are mixed, in 100-nanosecond units; the device may make it longer.
 // The shorter, the sooner a new sound is heard; kept full, the buffer never runs dry between two feeds.

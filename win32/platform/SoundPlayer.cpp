@@ -79,7 +79,7 @@ struct SoundPlayer::Device {
             ready = !closeAsked;
             changed.notify_all();
             lock.unlock();
-            play(*opened.stream);
+            feedUntilClosed(*opened.stream);
             lock.lock();
             ready = false;
             starting.clear();
@@ -94,9 +94,11 @@ struct SoundPlayer::Device {
         changed.notify_all();
     }
 
-    // Mixes into the device whenever it has room, until the player closes it or the device is gone.
-    void play(AudioStream& stream)
+    // Mixes into the device whenever it has room, until the player closes it or the device is gone. The
+    // thread runs ahead of the game's own, so that a busy game never leaves the device without sound.
+    void feedUntilClosed(AudioStream& stream)
     {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         SoundMixer mixer;
         const HANDLE events[] = {closing.get(), stream.wantsMore()};
         while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
