@@ -1,4 +1,5 @@
 #include "qt/platform/SoundPlayer.h"
+#include "window/SoundRules.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -25,14 +26,9 @@ namespace {
 constexpr int sampleRate = 22050;
 constexpr int chunkFrames = 512;
 constexpr int initialChannels = 8;
-constexpr auto sameMoment = std::chrono::milliseconds(5);
 // What desktop sound settings show for the game's stream.
 constexpr const char* gameName = "Zelvor Blocks";
 constexpr const char* streamName = "Game sounds";
-// Sounds that start in the same mixing period add up: each is played at a volume at which two of the
-// loudest together stay below full scale.
-constexpr int fullScale = 32767;
-constexpr int soundsAtOnce = 2;
 
 bool looksLikeWave(std::span<const std::uint8_t> data)
 {
@@ -113,9 +109,8 @@ void quietenAlsa()
         setHandler(ignoreAlsaMessage);
 }
 
-
 // The volume at which two of this sound started together stay below full scale, and no louder than it is.
-int volumeFor(const Mix_Chunk& chunk)
+int chunkVolume(const Mix_Chunk& chunk)
 {
     int peak = 0;
     const std::size_t samples = chunk.alen / sizeof(std::int16_t);
@@ -124,9 +119,7 @@ int volumeFor(const Mix_Chunk& chunk)
         std::memcpy(&sample, chunk.abuf + i * sizeof sample, sizeof sample);
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
-    if (peak * soundsAtOnce < fullScale)
-        return MIX_MAX_VOLUME;
-    return MIX_MAX_VOLUME * (fullScale - 1) / (peak * soundsAtOnce);
+    return volumeFor(peak, MIX_MAX_VOLUME);
 }
 
 // Opens the device; says why in one line when it cannot.
@@ -221,7 +214,7 @@ struct SoundPlayer::Device {
         SDL_RWops* source = mixer->rwFromConstMem(entry.wave.data(), static_cast<int>(entry.wave.size()));
         entry.chunk = source ? mixer->loadWav(source, 1) : nullptr;
         if (entry.chunk)
-            mixer->volumeChunk(entry.chunk, volumeFor(*entry.chunk));
+            mixer->volumeChunk(entry.chunk, chunkVolume(*entry.chunk));
     }
 };
 
@@ -310,7 +303,7 @@ void SoundPlayer::play(const Sound& sound)
     // The same sound started again at the same moment (fifty blocks cleared at once) would only add
     // up to one sound many times as loud, clipped: it is heard once.
     const auto now = std::chrono::steady_clock::now();
-    if (entry.started && now - *entry.started < sameMoment)
+    if (entry.started && now - *entry.started < sameSoundMoment)
         return;
     entry.started = now;
     const MixerLibrary* mixer = mixerLibrary();

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <utility>
+
+// Owners for what the sound output borrows from the system, each freeing it in its destructor, so that no
+// early return can leak one. Move-only, like the things they own.
+
+// A kernel object handle (an event): closed with CloseHandle.
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(HANDLE handle)
+        : m_handle(handle)
+    {
+    }
+    UniqueHandle(UniqueHandle&& other) noexcept
+        : m_handle(std::exchange(other.m_handle, nullptr))
+    {
+    }
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        return *this;
+    }
+    ~UniqueHandle()
+    {
+        if (m_handle)
+            CloseHandle(m_handle);
+    }
+
+    HANDLE get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+private:
+    HANDLE m_handle = nullptr;
+};
+
+// A reference to a COM object: released once.
+template<typename Interface>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(ComPtr&& other) noexcept
+        : m_object(std::exchange(other.m_object, nullptr))
+    {
+    }
+    ComPtr& operator=(ComPtr&& other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+    ~ComPtr()
+    {
+        if (m_object)
+            m_object->Release();
+    }
+
+    Interface* get() const { return m_object; }
+    Interface* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    // For a call that hands out a new reference: the one held before is released first.
+    Interface** put()
+    {
+        *this = ComPtr();
+        return &m_object;
+    }
+    void** putVoid() { return reinterpret_cast<void**>(put()); }
+
+private:
+    Interface* m_object = nullptr;
+};
+
+// Memory that COM handed out with CoTaskMemAlloc.
+template<typename Type>
+class CoTaskMemory {
+public:
+    CoTaskMemory() = default;
+    CoTaskMemory(CoTaskMemory&& other) noexcept
+        : m_memory(std::exchange(other.m_memory, nullptr))
+    {
+    }
+    CoTaskMemory& operator=(CoTaskMemory&& other) noexcept
+    {
+        std::swap(m_memory, other.m_memory);
+        return *this;
+    }
+    ~CoTaskMemory() { CoTaskMemFree(m_memory); }
+
+    Type* get() const { return m_memory; }
+    Type* operator->() const { return m_memory; }
+    Type** put()
+    {
+        *this = CoTaskMemory();
+        return &m_memory;
+    }
+
+private:
+    Type* m_memory = nullptr;
+};
+
+// COM on the calling thread, in the multithreaded apartment, for as long as this lives.
+class ComApartment {
+public:
+    ComApartment()
+        : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED))
+    {
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment()
+    {
+        if (SUCCEEDED(m_result))
+            CoUninitialize();
+    }
+
+    HRESULT result() const { return m_result; }
+
+private:
+    HRESULT m_result;
+};
