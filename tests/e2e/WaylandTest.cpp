@@ -11,6 +11,7 @@
 #include <iostream>
 #include <numbers>
 #include <set>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -231,6 +232,38 @@ TEST_F(WaylandGameTest, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
                 << std::chrono::duration_cast<std::chrono::milliseconds>(atEdge->when - seen[1].when).count() << " ms";
         }
     }
+}
+
+TEST_F(WaylandGameTest, arrowPressedElsewhereAndStillHeldWhenTheWindowHasTheFocusAgainMovesThePaddle)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window.id, 0);
+    ASSERT_TRUE(launchBall(game).has_value());
+    const auto gameFocused = [&](bool focused) {
+        return WaylandHarness::waitUntil(
+            [&] {
+                const std::optional<WaylandWindow> now = wayland().window(game.window.id);
+                return now && now->focused == focused;
+            },
+            patience);
+    };
+
+    // The focus goes to an empty workspace, the arrow goes down there, and the focus comes back with it
+    // still held: no key event tells the game of it, only the list of held keys that comes with the focus.
+    wayland().command("workspace 2");
+    ASSERT_TRUE(gameFocused(false));
+    const pid_t holder = wayland().holdKey("Right", 1500ms);
+    std::this_thread::sleep_for(500ms); // wtype's keyboard is in place and the key is down
+    wayland().command("workspace 1");
+    const bool focusedAgain = gameFocused(true);
+    const bool moved =
+        WaylandHarness::waitUntil([&] { return paddleNow(game).value_or(0) > paddleStartLeft; }, 700ms, 1ms);
+    EXPECT_EQ(wayland().waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate), 0)
+        << "wtype could not hold the key";
+
+    ASSERT_TRUE(focusedAgain);
+    EXPECT_TRUE(moved) << "the paddle stayed at " << paddleNow(game).value_or(-1)
+                       << "; the game said: " << wayland().capturedStderr(game.pid);
 }
 
 TEST_F(WaylandGameTest, knockedOutBlockVanishesWithItsKnock)
