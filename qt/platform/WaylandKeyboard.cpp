@@ -129,9 +129,11 @@ struct WaylandKeyboard::Connection {
 
 std::unique_ptr<WaylandKeyboard> WaylandKeyboard::forThisProgram()
 {
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-    if (!display || QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (!display)
         return nullptr;
     auto connection = std::make_unique<Connection>();
     connection->display = display;
