@@ -301,8 +301,10 @@ TEST_F(WaylandGameTest, theFlyingBallLeavesNoTrailOnAnOutputScaledByAQuarter)
         std::this_thread::sleep_for(90ms);
         kill(game, SIGSTOP);
         const Image kept = wayland().grab(field, scale);
-        wayland().command("workspace 2");
-        wayland().command("workspace 1");
+        // Moved away and back, the window is drawn afresh, all of it.
+        wayland().command("[con_id=" + std::to_string(window->id) + "] move position 4 4");
+        std::this_thread::sleep_for(50ms);
+        wayland().command("[con_id=" + std::to_string(window->id) + "] move position 3 3");
         std::this_thread::sleep_for(100ms);
         const Image redrawn = wayland().grab(field, scale);
         kill(game, SIGCONT);
