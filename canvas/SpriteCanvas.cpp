@@ -208,6 +208,7 @@ void SpriteCanvas::stopMotion(SpriteId id)
 void SpriteCanvas::setKeySteering(const KeySteering& steering)
 {
     m_lastSteerCheck = 0;
+    m_steeringSince = std::max(timeNow(), m_lastTick + 1);
     if (steering.sprite <= 0 || steering.step <= 0) {
         m_steering.reset();
         return;

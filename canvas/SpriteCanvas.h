@@ -108,11 +108,13 @@ public:
     // How many forward steps the canvas has taken, all sprites together, since it was made.
     std::uint64_t stepsTaken() const { return m_stepsTaken; }
     // The earliest tick count at which a tick has work to do; none while nothing can change. A steering
-    // binding counts only while one of its keys is held, so the host ticks again when a key goes down.
+    // binding counts only while one of its keys is held, so the host asks again when a key goes down.
     std::optional<std::int64_t> nextDueTime() const;
     // When the host's timer is to fire next: the first beat of the canvas's 5 ms timer on which a tick
     // has work to do, not before now and not on the beat just ticked. None while nothing can change.
-    std::optional<std::int64_t> nextTickTime() const;
+    // Asking also shows the canvas which steering keys are held: the beats slept through before it
+    // saw one held are beats on which the steering check found none (see lastSteerCheckBefore).
+    std::optional<std::int64_t> nextTickTime();
 
     void setBackgroundColour(Rgb colour) { m_frame.setBackgroundColour(colour); }
     void setBackgroundTile(Picture tile) { m_frame.setBackgroundTile(std::move(tile)); }
@@ -144,6 +146,12 @@ private:
     void stopMotion(SpriteId sprite);
 
     void steer(std::int64_t now);
+    bool steeringKeyHeld() const;
+    // The time of the last steering check before the given beat. The check runs on every beat of the
+    // timer, key or no key, so the beats the canvas slept through while no key was held count as
+    // beats on which it ran: a press is acted on at the check a timer that never slept would make.
+    // Beats missed by a late wake-up while a key was held are lost, and the late tick checks instead.
+    std::int64_t lastSteerCheckBefore(std::int64_t beat) const;
     std::optional<SteeringKey> firstHeldKey(const KeySteering& steering) const;
     enum class SteeringStep { NoChange, MadeOrRefused, SpriteDestroyed };
     // Moves the steered sprite for a movement key, unless the move is refused.
@@ -173,6 +181,11 @@ private:
     std::map<std::pair<int, int>, int> m_collidersByLayerAndType;
     std::optional<KeySteering> m_steering;
     std::int64_t m_lastSteerCheck = 0;
+    // The first time at which a check of the present binding may run: it was made after the beats before.
+    std::int64_t m_steeringSince = 0;
+    // The beats from this one on are ticked, or lost to a late wake-up; those before it since the last
+    // tick were slept through while no steering key was held. None while the canvas sleeps so.
+    std::optional<std::int64_t> m_steeringAwakeFrom = 0;
     std::int64_t m_lastForcedRepaint = 0;
     TimerBeat m_beat;
     std::int64_t m_lastTick = 0;

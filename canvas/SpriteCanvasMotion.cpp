@@ -55,6 +55,8 @@ bool SpriteCanvas::tick()
         return false;
     m_inTick = true;
     steer(now);
+    // Every beat after a tick counts as ticked until the host is told it may sleep with no key held.
+    m_steeringAwakeFrom = std::min(m_steeringAwakeFrom.value_or(now + 1), now + 1);
     // After each sprite the walk finds its place again by the sprite's id: when a handler destroyed
     // that sprite, the one that now stands at the same place is next.
     std::size_t position = 0;
@@ -86,10 +88,9 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
     const auto consider = [&due](std::int64_t time) { due = due ? std::min(*due, time) : time; };
     // A steering check can only act while one of its keys is held: until then it needs no tick of its
     // own, and the host wakes the canvas when a key goes down.
-    if (m_steering) {
-        const auto keys = m_steering->keys();
-        if (std::any_of(keys.begin(), keys.end(), [this](int key) { return key && m_keys.isDown(key); }))
-            consider(m_lastSteerCheck + m_steering->interval + 1);
+    if (m_steering && steeringKeyHeld()) {
+        const std::int64_t nextBeat = m_beat.firstAtOrAfter(std::max(m_clock.nowMs(), m_lastTick + 1));
+        consider(std::max(lastSteerCheckBefore(nextBeat) + m_steering->interval + 1, m_steeringSince));
     }
     for (const Sprite& sprite : m_sprites) {
         if (sprite.expiryTime)
@@ -107,19 +108,47 @@ std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
     return due;
 }
 
-std::optional<std::int64_t> SpriteCanvas::nextTickTime() const
+std::optional<std::int64_t> SpriteCanvas::nextTickTime()
 {
+    const std::int64_t earliest = std::max(m_clock.nowMs(), m_lastTick + 1);
+    // With no steering key held the host may sleep through the steering's beats; from the first beat
+    // after one has been seen held, it ticks for them.
+    if (!m_steering || !steeringKeyHeld())
+        m_steeringAwakeFrom.reset();
+    else if (!m_steeringAwakeFrom)
+        m_steeringAwakeFrom = m_beat.firstAtOrAfter(earliest);
     const std::optional<std::int64_t> due = nextDueTime();
     if (!due)
         return std::nullopt;
     // A tick that comes late takes the work of the beats it missed in one go; they are not made up.
-    return m_beat.firstAtOrAfter(std::max({*due, m_clock.nowMs(), m_lastTick + 1}));
+    return m_beat.firstAtOrAfter(std::max(*due, earliest));
+}
+
+bool SpriteCanvas::steeringKeyHeld() const
+{
+    const auto keys = m_steering->keys();
+    return std::any_of(keys.begin(), keys.end(), [this](int key) { return key && m_keys.isDown(key); });
+}
+
+std::int64_t SpriteCanvas::lastSteerCheckBefore(std::int64_t beat) const
+{
+    const std::int64_t sleptUntil = std::min(beat, m_steeringAwakeFrom.value_or(beat));
+    const std::int64_t interval = m_steering->interval;
+    const std::int64_t next = m_beat.firstAtOrAfter(std::max(m_lastSteerCheck + interval + 1, m_steeringSince));
+    if (next >= sleptUntil)
+        return m_lastSteerCheck;
+    // From there on the checks come round on every rhythm-th millisecond, all of them on beats.
+    const std::int64_t rhythm = TimerBeat::rhythmOf(interval);
+    return next + (sleptUntil - 1 - next) / rhythm * rhythm;
 }
 
 void SpriteCanvas::steer(std::int64_t now)
 {
+    if (!m_steering)
+        return;
     // A check acts only once more than its interval has passed since the last one.
-    if (!m_steering || now - m_lastSteerCheck <= m_steering->interval)
+    m_lastSteerCheck = lastSteerCheckBefore(now);
+    if (now - m_lastSteerCheck <= m_steering->interval)
         return;
     m_lastSteerCheck = now;
     const KeySteering steering = *m_steering;

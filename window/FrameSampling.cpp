@@ -44,7 +44,8 @@ void FrameSampling::sample(const std::uint32_t* frame, int frameStride, const Re
     }
 }
 
-int repaintMargin(double ratio)
+int repaintMargin(double ratio, DesktopScaling scaling)
 {
-    return ratio == std::floor(ratio) ? 0 : static_cast<int>(std::ceil(1 / ratio));
+    const int partPixels = ratio == std::floor(ratio) ? 0 : static_cast<int>(std::ceil(1 / ratio));
+    return scaling == DesktopScaling::Possible ? std::max(partPixels, 1) : partPixels;
 }

@@ -32,8 +32,14 @@ private:
     std::vector<int> m_sourceRow;
 };
 
+// Whether the desktop may show the device pixels at a scale of its own: a Wayland compositor shows a
+// buffer drawn at a whole ratio on an output of a fractional scale by blending each screen pixel from the
+// buffer pixels around it, and redraws only the screen pixels it takes an area to cover, rounded its own way.
+enum class DesktopScaling { None, Possible };
+
 // How many frame pixels an area marked for repainting grows by on every side at a ratio. At a ratio that
 // is not a whole number the edges of the frame's pixels fall inside device pixels, and a desktop repaints
 // only the device pixels that lie wholly inside an area; grown by as many frame pixels as one device pixel
-// spans, the area covers every device pixel it touches.
-int repaintMargin(double ratio);
+// spans, the area covers every device pixel it touches. Where the desktop may scale what it shows, the
+// area grows by one frame pixel at least, so that the screen pixels blended from its edge are redrawn too.
+int repaintMargin(double ratio, DesktopScaling scaling = DesktopScaling::None);

@@ -1,6 +1,7 @@
 #include "qt/platform/HeldKeys.h"
 
 #include "core/Codes.h"
+#include "qt/platform/WaylandKeyboard.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,7 @@ using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
 HeldKeys::HeldKeys(QObject* parent)
     : QObject(parent)
+    , m_wayland(WaylandKeyboard::forThisProgram())
 {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -80,8 +84,13 @@ HeldKeys::HeldKeys(QObject* parent)
             readHeldKeys();
         else
             releaseAll();
+        // The Wayland keyboard of our own is set up step by step, one step at each change of focus.
+        if (m_wayland)
+            m_wayland->catchUp();
     });
 }
+
+HeldKeys::~HeldKeys() = default;
 
 bool HeldKeys::isDown(int virtualKey) const
 {
@@ -106,7 +115,35 @@ int HeldKeys::virtualKeyCode(const QKeyEvent& event)
 void HeldKeys::readHeldKeys()
 {
     // No key message tells of a key that went down while another program had the focus and is still
-    // held: the X server's keyboard state does.
+    // held: the X server's keyboard state does, and the Wayland compositor's list of the keys held
+    // when it gave us the focus.
+    if (!m_wayland) {
+        readHeldKeysFromX();
+        return;
+    }
+    m_wayland->catchUp();
+    std::optional<std::vector<unsigned>> keysyms = m_wayland->heldKeysyms();
+    if (!keysyms) {
+        // The compositor tells a keyboard of the focus as it is made: one made only now (a keyboard came
+        // back to the seat while we were away) hears of it after a word with the compositor.
+        m_wayland->waitForAnswers();
+        keysyms = m_wayland->heldKeysyms();
+    }
+    if (keysyms) {
+        m_down.reset();
+        for (const unsigned keysym : *keysyms)
+            setHeld(keysym);
+    }
+}
+
+void HeldKeys::setHeld(unsigned keysym)
+{
+    if (const int code = virtualKeyOfKeysym(keysym); code > 0)
+        m_down.set(static_cast<std::size_t>(code));
+}
+
+void HeldKeys::readHeldKeysFromX()
+{
     // The offscreen platform offers the interface without a connection.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -132,9 +169,7 @@ void HeldKeys::readHeldKeys()
     for (int keycode = firstKeycode; keycode < firstKeycode + keycodeCount; ++keycode) {
         if (!(keymap->keys[keycode / 8] & (1 << (keycode % 8))))
             continue;
-        const int code = virtualKeyOfKeysym(keysyms[(keycode - firstKeycode) * symbolsPerKeycode]);
-        if (code > 0)
-            m_down.set(static_cast<std::size_t>(code));
+        setHeld(keysyms[(keycode - firstKeycode) * symbolsPerKeycode]);
     }
 }
 
@@ -147,6 +182,10 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         const int code = virtualKeyCode(keyEvent);
         if (code > 0 && !keyEvent.isAutoRepeat())
             m_down.set(static_cast<std::size_t>(code), event->type() == QEvent::KeyPress);
+        // The compositor's key events for our own keyboard wait on its queue; they are taken in as they
+        // come, so that the queue stays short.
+        if (m_wayland)
+            m_wayland->catchUp();
     }
     return QObject::eventFilter(watched, event);
 }

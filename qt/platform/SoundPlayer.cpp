@@ -26,6 +26,15 @@ namespace {
 constexpr int sampleRate = 22050;
 constexpr int chunkFrames = 512;
 constexpr int initialChannels = 8;
+// How often the open device is looked at, and how soon a lost one is tried again: a sound server that
+// comes back is heard again well within a second.
+constexpr auto lossCheckEvery = std::chrono::milliseconds(100);
+constexpr auto reopenEvery = std::chrono::milliseconds(200);
+// The mixer mixes a period every 23 ms while its device plays. Some drivers never say that the server has
+// gone: their device simply stops asking for sound, and this long without a period counts as lost.
+constexpr auto mixingStallLimit = std::chrono::milliseconds(250);
+// The sound library keeps at most this many devices open, numbered from 1.
+constexpr SDL_AudioDeviceID highestDeviceId = 16;
 // What desktop sound settings show for the game's stream.
 constexpr const char* gameName = "Zelvor Blocks";
 constexpr const char* streamName = "Game sounds";
@@ -40,6 +49,9 @@ bool looksLikeWave(std::span<const std::uint8_t> data)
 // window is on the screen.
 struct MixerLibrary {
     decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_SetHintWithPriority) setHintWithPriority = nullptr;
+    decltype(&SDL_GetCurrentAudioDriver) currentAudioDriver = nullptr;
+    decltype(&SDL_GetAudioDeviceStatus) audioDeviceStatus = nullptr;
     decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
     decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
     decltype(&SDL_GetError) getError = nullptr;
@@ -52,6 +64,7 @@ struct MixerLibrary {
     decltype(&Mix_VolumeChunk) volumeChunk = nullptr;
     decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
     decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_SetPostMix) setPostMix = nullptr;
 };
 
 // The loaded library, or none when it is not installed.
@@ -68,6 +81,9 @@ const MixerLibrary* mixerLibrary()
             complete = complete && function;
         };
         load(functions.setHint, "SDL_SetHint");
+        load(functions.setHintWithPriority, "SDL_SetHintWithPriority");
+        load(functions.currentAudioDriver, "SDL_GetCurrentAudioDriver");
+        load(functions.audioDeviceStatus, "SDL_GetAudioDeviceStatus");
         load(functions.initSubSystem, "SDL_InitSubSystem");
         load(functions.quitSubSystem, "SDL_QuitSubSystem");
         load(functions.getError, "SDL_GetError");
@@ -80,6 +96,7 @@ const MixerLibrary* mixerLibrary()
         load(functions.volumeChunk, "Mix_VolumeChunk");
         load(functions.playChannelTimed, "Mix_PlayChannelTimed");
         load(functions.haltChannel, "Mix_HaltChannel");
+        load(functions.setPostMix, "Mix_SetPostMix");
         if (!complete)
             return std::nullopt;
         return functions;
@@ -122,8 +139,10 @@ int chunkVolume(const Mix_Chunk& chunk)
     return volumeFor(peak, MIX_MAX_VOLUME);
 }
 
-// Opens the device; says why in one line when it cannot.
-bool openMixer()
+enum class Report { WhyNot, Nothing };
+
+// Opens the device; says why in one line when it cannot, if asked to.
+bool openMixer(Report report)
 {
     const MixerLibrary* mixer = mixerLibrary();
     if (!mixer) {
@@ -135,16 +154,57 @@ bool openMixer()
     mixer->setHint(SDL_HINT_APP_NAME, gameName);
     mixer->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, gameName);
     mixer->setHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, streamName);
-    if (mixer->initSubSystem(SDL_INIT_AUDIO) != 0) {
-        reportNoDevice(mixer->getError());
+    const auto fail = [&] {
+        if (report == Report::WhyNot)
+            reportNoDevice(mixer->getError());
         return false;
-    }
+    };
+    if (mixer->initSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail();
     if (mixer->openAudio(sampleRate, AUDIO_S16SYS, 2, chunkFrames) != 0) {
-        reportNoDevice(mixer->getError());
+        fail();
         mixer->quitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
+}
+
+// The device the mixer opened: the only one the sound library has open, which plays from the start.
+SDL_AudioDeviceID mixerDevice()
+{
+    const MixerLibrary* mixer = mixerLibrary();
+    for (SDL_AudioDeviceID id = 1; id <= highestDeviceId; ++id) {
+        if (mixer->audioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            return id;
+    }
+    return 0;
+}
+
+// An open device stops by itself only when the sound server has gone or the card was taken away.
+bool isStopped(SDL_AudioDeviceID device)
+{
+    return device != 0 && mixerLibrary()->audioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
+
+std::int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Later openings keep to the driver that worked: with the sound server gone, the library would try the
+// next one, and could take the sound card from under the server that is about to come back.
+void keepToDriver()
+{
+    const MixerLibrary* mixer = mixerLibrary();
+    if (const char* driver = mixer->currentAudioDriver())
+        mixer->setHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+}
+
+void reportLostDevice()
+{
+    std::fprintf(stderr, "zelvor-blocks: the sound device was lost; opening it again when it comes back\n");
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -169,27 +229,62 @@ struct SoundPlayer::Device {
     std::atomic<bool> ready = false;
     std::vector<Entry> sounds;
     int channels = 0;
+    // When the mixer last mixed a period, on the steady clock; written by the library's mixing thread.
+    std::atomic<std::int64_t> lastMixed = 0;
 
-    // The sound thread: opens the device, keeps it open until asked to close it, and closes it.
+    static void mixed(void* device, Uint8*, int) { static_cast<Device*>(device)->lastMixed = steadyNanoseconds(); }
+
+    // Whether the open device has been lost: stopped, or no longer asking for sound.
+    bool isLost(SDL_AudioDeviceID device) const
+    {
+        const auto sinceMixed = std::chrono::nanoseconds(steadyNanoseconds() - lastMixed);
+        return isStopped(device) || sinceMixed > mixingStallLimit;
+    }
+
+    // The sound thread: opens the device and keeps it open until asked to close it. A device that is lost
+    // meanwhile (the sound server restarted) is closed and opened again as soon as it can be; sounds
+    // asked for until then are dropped, as before the first opening.
     void run()
     {
-        const bool opened = openMixer();
+        bool lost = false;
         std::unique_lock lock(mutex);
-        if (opened) {
+        while (!closeAsked) {
+            lock.unlock();
+            const bool opened = openMixer(lost ? Report::Nothing : Report::WhyNot);
+            lock.lock();
+            if (!opened) {
+                if (!lost)
+                    break;
+                phase = Phase::Closed;
+                changed.wait_for(lock, reopenEvery, [this] { return closeAsked; });
+                phase = Phase::Opening;
+                continue;
+            }
+            keepToDriver();
             for (Entry& entry : sounds)
                 decode(entry);
             channels = mixerLibrary()->allocateChannels(initialChannels);
+            lastMixed = steadyNanoseconds();
+            mixerLibrary()->setPostMix(mixed, this);
             phase = Phase::Open;
             ready = !closeAsked;
             changed.notify_all();
-            changed.wait(lock, [this] { return closeAsked; });
+            const SDL_AudioDeviceID device = mixerDevice();
+            lost = false;
+            while (!changed.wait_for(lock, lossCheckEvery, [this] { return closeAsked; })) {
+                if ((lost = isLost(device)))
+                    break;
+            }
             ready = false;
             std::vector<Mix_Chunk*> chunks;
             for (Entry& entry : sounds)
                 chunks.push_back(std::exchange(entry.chunk, nullptr));
             lock.unlock();
             close(chunks);
+            if (lost)
+                reportLostDevice();
             lock.lock();
+            phase = lost ? Phase::Opening : Phase::Closed;
         }
         phase = Phase::Closed;
         threadRunning = false;

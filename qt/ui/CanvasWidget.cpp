@@ -21,6 +21,8 @@ CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, Soun
     , m_canvas(description.width, description.height, clock, keys, sound)
     , m_router(router)
     , m_timer(clock, [this] { onTimer(); })
+    , m_desktopScaling(QGuiApplication::platformName() == QLatin1String("wayland") ? DesktopScaling::Possible
+                                                                                   : DesktopScaling::None)
 {
     const FrameBuffer& frame = m_canvas.frameBuffer();
     // Every pixel of the frame is opaque: painted as such, it is copied to the screen without blending.
@@ -51,8 +53,9 @@ void CanvasWidget::flush(bool immediately)
 {
     if (!m_canvas.hasDirtyAreas())
         return;
-    // The toolkit repaints only the device pixels that lie wholly inside an area.
-    const int margin = repaintMargin(devicePixelRatioF());
+    // The toolkit repaints only the device pixels that lie wholly inside an area, and a Wayland
+    // compositor may show them at an output scale the toolkit does not follow.
+    const int margin = repaintMargin(devicePixelRatioF(), m_desktopScaling);
     QRegion region;
     for (const Rect& area : m_canvas.compose())
         region += QRect(area.left, area.top, area.width, area.height).adjusted(-margin, -margin, margin, margin);

@@ -5,6 +5,7 @@
 #include "qt/platform/DesktopClock.h"
 #include "qt/platform/TickTimer.h"
 #include "qt/ui/ScaledFrame.h"
+#include "window/FrameSampling.h"
 
 #include <QImage>
 #include <QWidget>
@@ -48,6 +49,7 @@ private:
     QImage m_image; // Wraps the canvas's frame buffer without copying it.
     ScaledFrame m_scaledFrame{m_image};
     TickTimer m_timer;
+    DesktopScaling m_desktopScaling;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;
 };

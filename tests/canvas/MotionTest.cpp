@@ -406,7 +406,7 @@ TEST(Idle, nextDueTimeIsTheEarliestMotionExpiryAnimationOrSteeringCheck)
     test.canvas.setKeySteering({.sprite = mover, .step = 8, .keyLeft = VirtualKey::left});
     EXPECT_EQ(test.canvas.nextDueTime(), 1015) << "no bound key is held: the steering needs no tick";
     test.keys.press(VirtualKey::left);
-    EXPECT_EQ(test.canvas.nextDueTime(), 11); // never checked: due at once
+    EXPECT_EQ(test.canvas.nextDueTime(), 1000); // never checked: due at once
     test.keys.release(VirtualKey::left);
 
     // Once the steering is gone and the rest has run its course, the canvas is idle again.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,6 +33,37 @@ TEST(Steering, checksOnlyWhenStrictlyMoreThanTheIntervalHasPassed)
     for (std::size_t i = 1; i < expectedLefts.size(); ++i) {
         test.tickAfter(5);
         EXPECT_EQ(test.canvas.spriteLeft(paddle), expectedLefts[i]) << "at " << test.clock.nowMs();
+    }
+}
+
+TEST(Steering, keepsTheRhythmOfACheckOnEveryBeatWhileTheTimerSleepsWithNoKeyHeld)
+{
+    // Bound at 1000, the check first runs on the beat at 1005 and then on the first beat past each
+    // interval, key or no key. The timer sleeps until the press at 1041: the first step falls on the
+    // check that a timer ticking all along would have made, not on the first beat after the press.
+    struct Case {
+        int interval;
+        std::int64_t firstStep;
+    };
+    constexpr std::array cases{Case{0, 1045}, Case{7, 1045}, Case{10, 1050}, Case{12, 1050}, Case{20, 1055}};
+    for (const Case& c : cases) {
+        TestCanvas test(canvasWidth, canvasHeight);
+        const SpriteId paddle = test.canvas.createSprite(paddleTemplate(), 308, 480);
+        KeySteering steering = arrowSteering(paddle);
+        steering.interval = c.interval;
+        test.canvas.setKeySteering(steering);
+        ASSERT_EQ(test.canvas.nextTickTime(), std::nullopt) << "no key held: the timer sleeps";
+
+        test.clock.set(1041);
+        test.keys.press(VirtualKey::left);
+        std::optional<std::int64_t> firstStep;
+        for (auto at = test.canvas.nextTickTime(); at && !firstStep; at = test.canvas.nextTickTime()) {
+            test.clock.set(*at);
+            (void)test.canvas.tick();
+            if (test.canvas.spriteLeft(paddle) != 308)
+                firstStep = *at;
+        }
+        EXPECT_EQ(firstStep, c.firstStep) << "interval " << c.interval;
     }
 }
 

@@ -66,11 +66,13 @@ private:
 // sample is the closest bound on when it was played; it errs late by the recorder's own small latency.
 class MonitorRecording {
 public:
-    MonitorRecording(ProcessRunner& processes, const std::string& sink, const std::string& path)
+    MonitorRecording(ProcessRunner& processes, const std::string& sink, const std::string& path,
+                     const ProcessRunner::Environment& server = {})
         : m_path(removed(path))
         , m_pid(processes.launch("parec",
                                  {"--device=" + sink + ".monitor", "--raw", "--format=s16le",
-                                  "--rate=" + std::to_string(monitorRate), "--channels=1", "--latency-msec=5", path}))
+                                  "--rate=" + std::to_string(monitorRate), "--channels=1", "--latency-msec=5", path},
+                                 server))
         , m_processes(processes)
         , m_watch([this](std::stop_token stop) { watch(stop); })
     {
@@ -156,6 +158,61 @@ private:
     std::jthread m_watch;
 };
 
+// A sound server of the test's own that it can restart while the game plays on it: the suite's server
+// goes on for the other tests. Ended by its process id with everything it started.
+class RestartableSoundServer {
+public:
+    explicit RestartableSoundServer(ProcessRunner& processes)
+        : m_processes(processes)
+        , m_pid(processes.launch(RESTARTABLE_SOUND_SERVER))
+    {
+        m_ready = XHarness::waitUntil([&] { return said("ready") > 0 || !m_processes.isRunning(m_pid); }, 20s) &&
+                  said("ready") > 0;
+        std::istringstream lines(m_processes.capturedStdout(m_pid));
+        for (std::string line; std::getline(lines, line);) {
+            if (const std::size_t equals = line.find('='); equals != std::string::npos)
+                m_environment.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
+    RestartableSoundServer(const RestartableSoundServer&) = delete;
+    RestartableSoundServer& operator=(const RestartableSoundServer&) = delete;
+    ~RestartableSoundServer() { m_processes.terminate(m_pid); }
+
+    bool ready() const { return m_ready; }
+    std::string log() const { return m_processes.capturedStdout(m_pid) + m_processes.capturedStderr(m_pid); }
+    // What a client needs to reach it, the sink's name among it.
+    const ProcessRunner::Environment& environment() const { return m_environment; }
+    std::string sink() const
+    {
+        const auto found =
+            std::ranges::find(m_environment, "SOUND_SERVER_SINK", &ProcessRunner::Environment::value_type::first);
+        return found == m_environment.end() ? "" : found->second;
+    }
+
+    // Stops its services and starts them again; returns once the server answers again.
+    bool restart()
+    {
+        const std::size_t before = said("restarted");
+        kill(m_pid, SIGUSR1);
+        return XHarness::waitUntil([&] { return said("restarted") > before; }, 20s);
+    }
+
+private:
+    std::size_t said(const std::string& word) const
+    {
+        std::istringstream lines(m_processes.capturedStdout(m_pid));
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line == word;
+        return count;
+    }
+
+    ProcessRunner& m_processes;
+    pid_t m_pid;
+    bool m_ready = false;
+    ProcessRunner::Environment m_environment;
+};
+
 class SoundServerTest : public GameTest {
 protected:
     void SetUp() override
@@ -172,12 +229,13 @@ protected:
 
     // The game's stream as the PulseAudio service lists it, once it is there: its properties, one a line. The
     // game is the only program that plays, and each test's game has ended before the next one starts.
-    std::optional<std::string> gameStream(std::chrono::milliseconds patience)
+    std::optional<std::string> gameStream(std::chrono::milliseconds patience,
+                                          const ProcessRunner::Environment& server = {})
     {
         std::optional<std::string> stream;
         XHarness::waitUntil(
             [&] {
-                const pid_t lister = x().processes().launch("pactl", {"list", "sink-inputs"});
+                const pid_t lister = x().processes().launch("pactl", {"list", "sink-inputs"}, server);
                 x().processes().waitForExit(lister, 5s, ProcessRunner::OnTimeout::Terminate);
                 const std::string listing = x().processes().capturedStdout(lister);
                 if (listing.find("Sink Input #") != std::string::npos)
@@ -297,6 +355,41 @@ TEST_F(SoundServerTest, aServerHungFromTheStartCostsTheKnocksAndNothingElse)
     ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == game.window; }, patience));
     x().tapKey(XK_Escape);
     EXPECT_EQ(exitStatus(game), 0);
+}
+
+TEST_F(SoundServerTest, aServerRestartedDuringAGameIsPlayedOnAgainWithinASecondOfItsReturn)
+{
+    for (const char* driver : {"pulseaudio", "pipewire"}) {
+        SCOPED_TRACE(driver);
+        RestartableSoundServer server(x().processes());
+        ASSERT_TRUE(server.ready()) << server.log();
+        ProcessRunner::Environment environment = server.environment();
+        environment.emplace_back("SDL_AUDIODRIVER", driver);
+        const Game game = startGame(environment);
+        ASSERT_NE(game.window, NoWindow);
+        x().tapKey(XK_x); // a key the game ignores opens the device
+        ASSERT_TRUE(gameStream(patience, server.environment()).has_value()) << "the game's stream never showed";
+
+        // The server goes, as an update or a crash takes it, and comes back.
+        ASSERT_TRUE(server.restart()) << server.log();
+        EXPECT_TRUE(gameStream(1s, server.environment()).has_value())
+            << "the game did not open its device again within a second of the server's return";
+        MonitorRecording monitor(x().processes(), server.sink(), temporaryPath("restarted.raw"), server.environment());
+        ASSERT_TRUE(XHarness::waitUntil([&] { return monitor.frames() > monitorRate / 10; }, patience))
+            << "the monitor is not being recorded";
+
+        // The first block the ball knocks out is heard.
+        x().tapKey(XK_space);
+        const auto hit = seeBlocks(game, [](int standing) { return standing < 50; });
+        ASSERT_TRUE(hit.has_value()) << "no block was hit";
+        std::this_thread::sleep_for(300ms);
+        const std::vector<Clock::time_point> heard = monitor.onsets();
+        ASSERT_FALSE(heard.empty()) << "the knock was not heard";
+        const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(heard.front() - *hit);
+        EXPECT_LE(std::chrono::abs(apart), heardWithin) << "the knock is " << apart.count() << " ms from the frame";
+        x().tapKey(XK_Escape);
+        EXPECT_EQ(exitStatus(game), 0);
+    }
 }
 
 TEST_F(SoundServerTest, aServerThatHangsDuringAGameLetsItPlayOnAndEnd)

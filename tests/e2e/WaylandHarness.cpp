@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -365,15 +366,17 @@ pid_t WaylandHarness::holdKey(const std::string& key, std::chrono::milliseconds 
                               clientEnvironment());
 }
 
-Image WaylandHarness::grab(const Rect& area)
+Image WaylandHarness::grab(const Rect& area, double scale)
 {
     const std::string region = std::to_string(area.x) + "," + std::to_string(area.y) + " " +
                                std::to_string(area.width) + "x" + std::to_string(area.height);
-    const Finished grabbed = run({"grim", "-t", "ppm", "-g", region, "-"});
+    const Finished grabbed = run({"grim", "-t", "ppm", "-s", std::to_string(scale), "-g", region, "-"});
     if (grabbed.status != 0)
         throw std::runtime_error("WaylandHarness: grim could not copy the screen: " + grabbed.errors);
     Image image = fromPpm(grabbed.output);
-    if (image.width != area.width || image.height != area.height)
+    // At a fractional scale the last row and column may be cut or rounded up.
+    const auto fits = [scale](int size, int asked) { return std::abs(size - asked * scale) < 1; };
+    if (!fits(image.width, area.width) || !fits(image.height, area.height))
         throw std::runtime_error("WaylandHarness: grim gave a picture of another size than asked");
     return image;
 }

@@ -76,8 +76,9 @@ public:
     // up again.
     pid_t holdKey(const std::string& key, std::chrono::milliseconds duration);
 
-    // 0xRRGGBB, as the screen shows them; the area is given in output coordinates.
-    Image grab(const Rect& area);
+    // 0xRRGGBB, as the screen shows them; the area is given in output coordinates. On an output scaled by
+    // `scale` the picture has that many pixels for each unit of the area, as the output itself does.
+    Image grab(const Rect& area, double scale = 1);
 
 private:
     struct Finished {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <numbers>
 #include <set>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -34,6 +36,11 @@ constexpr Point ballStartCentre{338, 442};
 constexpr int firstLaunchHeading = 332 - 360;
 constexpr int firstHitRow = 9;
 constexpr int firstHitColumn = 1;
+
+std::string temporaryTrailPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("zelvor-wayland-trail-" + name + ".ppm")).string();
+}
 
 struct Game {
     pid_t pid = 0;
@@ -229,6 +236,87 @@ TEST_F(WaylandGameTest, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
                       stepsAfterFirst * paddleStepInterval)
                 << stepsAfterFirst << " steps in "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(atEdge->when - seen[1].when).count() << " ms";
+        }
+    }
+}
+
+TEST_F(WaylandGameTest, arrowPressedElsewhereAndStillHeldWhenTheWindowHasTheFocusAgainMovesThePaddle)
+{
+    const Game game = startGame();
+    ASSERT_NE(game.window.id, 0);
+    ASSERT_TRUE(launchBall(game).has_value());
+    const auto gameFocused = [&](bool focused) {
+        return WaylandHarness::waitUntil(
+            [&] {
+                const std::optional<WaylandWindow> now = wayland().window(game.window.id);
+                return now && now->focused == focused;
+            },
+            patience);
+    };
+
+    // The focus goes to an empty workspace, the arrow goes down there, and the focus comes back with it
+    // still held: no key event tells the game of it, only the list of held keys that comes with the focus.
+    wayland().command("workspace 2");
+    ASSERT_TRUE(gameFocused(false));
+    const pid_t holder = wayland().holdKey("Right", 1500ms);
+    std::this_thread::sleep_for(500ms); // wtype's keyboard is in place and the key is down
+    wayland().command("workspace 1");
+    const bool focusedAgain = gameFocused(true);
+    const bool moved =
+        WaylandHarness::waitUntil([&] { return paddleNow(game).value_or(0) > paddleStartLeft; }, 700ms, 1ms);
+    EXPECT_EQ(wayland().waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate), 0)
+        << "wtype could not hold the key";
+
+    ASSERT_TRUE(focusedAgain);
+    EXPECT_TRUE(moved) << "the paddle stayed at " << paddleNow(game).value_or(-1)
+                       << "; the game said: " << wayland().capturedStderr(game.pid);
+}
+
+TEST_F(WaylandGameTest, theFlyingBallLeavesNoTrailOnAnOutputScaledByAQuarter)
+{
+    constexpr double scale = 1.25;
+    wayland().command("output * scale 1.25");
+    const pid_t game = wayland().launch(ZELVOR_BINARY, {}, {{"SDL_AUDIODRIVER", "dummy"}});
+    std::optional<WaylandWindow> window;
+    ASSERT_TRUE(WaylandHarness::waitUntil(
+        [&] {
+            const std::vector<WaylandWindow> windows = wayland().windows(game);
+            if (!windows.empty() && windows.front().focused)
+                window = windows.front();
+            return window.has_value();
+        },
+        patience));
+    // Floating where its edges fall inside output pixels, as a window a player moved may.
+    wayland().command("[con_id=" + std::to_string(window->id) + "] floating enable, move position 3 3");
+    std::this_thread::sleep_for(500ms); // the board is drawn
+    window = wayland().window(window->id);
+    ASSERT_TRUE(window.has_value());
+    const Rect field{window->content.x, window->content.y, canvasArea.width, canvasArea.height};
+
+    // Now and then in the ball's flight the game stands still: the screen as the compositor kept it,
+    // redrawing only what the game said had changed, against the screen redrawn whole from the game's
+    // last picture.
+    wayland().tapKey("space");
+    for (int look = 0; look < 10; ++look) {
+        std::this_thread::sleep_for(90ms);
+        kill(game, SIGSTOP);
+        const Image kept = wayland().grab(field, scale);
+        // Moved away and back, the window is drawn afresh, all of it.
+        wayland().command("[con_id=" + std::to_string(window->id) + "] move position 4 4");
+        std::this_thread::sleep_for(50ms);
+        wayland().command("[con_id=" + std::to_string(window->id) + "] move position 3 3");
+        std::this_thread::sleep_for(100ms);
+        const Image redrawn = wayland().grab(field, scale);
+        kill(game, SIGCONT);
+
+        ASSERT_EQ(kept.pixels.size(), redrawn.pixels.size());
+        int stale = 0;
+        for (std::size_t i = 0; i < kept.pixels.size(); ++i)
+            stale += kept.pixels[i] != redrawn.pixels[i];
+        EXPECT_EQ(stale, 0) << "pixels of the ball's path left on the screen at look " << look;
+        if (stale > 0) {
+            kept.savePpm(temporaryTrailPath("kept"));
+            redrawn.savePpm(temporaryTrailPath("redrawn"));
         }
     }
 }

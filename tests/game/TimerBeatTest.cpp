@@ -2,6 +2,8 @@
 // with the canvas (1005, 1010, ... here, the game starting at 1000), beats with nothing due slept through.
 #include "tests/game/GameFixture.h"
 
+#include <array>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -52,6 +54,56 @@ TEST_F(TimerBeatTest, anArrowHeldMovesThePaddle8PxOnEveryThirdBeat)
     EXPECT_EQ(runBeats(68), expected) << "8 px every 15 ms, about 533 px/s";
 }
 
+TEST_F(TimerBeatTest, aPressIsActedOnAtTheCheckOfATimerThatTicksOnEveryBeat)
+{
+    // Launched at 1000, the steering check runs on every beat on which more than 10 ms have passed
+    // since the last one, key or no key: 1005, 1020, 1035, 1050, ... The ball's ticks (every 10 ms) do
+    // not move that rhythm, nor do the beats the timer sleeps through once the ball is gone.
+    struct Case {
+        std::int64_t pressAt;
+        bool ballFlying;
+        std::int64_t firstStep;
+    };
+    constexpr std::array cases{
+        Case{1020, true, 1020}, Case{1021, true, 1035},  Case{1026, true, 1035},
+        Case{1036, true, 1050}, Case{1026, false, 1035}, Case{1311, false, 1320},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        Game game(host);
+        ASSERT_EQ(game.run(), 0);
+        host.typeChar(CharacterCode::space);
+        const SpriteId paddle = game.state().paddleId;
+        if (!c.ballFlying)
+            host.field.stopAutoForward(game.state().ballId);
+        // Up to the millisecond of the press, whose beat (if it is one) has not been ticked yet.
+        (void)host.runTimer(c.pressAt - 1 - host.clock.nowMs());
+        host.clock.set(c.pressAt);
+        host.keys.press(VirtualKey::left);
+        std::optional<std::int64_t> firstStep;
+        while (!firstStep && host.clock.nowMs() < c.pressAt + 30) {
+            for (const std::int64_t at : host.runTimer(TimerBeat::periodMs)) {
+                if (!firstStep && host.field.spriteLeft(paddle) != 308)
+                    firstStep = at;
+            }
+        }
+        EXPECT_EQ(firstStep, c.firstStep) << "pressed at " << c.pressAt << (c.ballFlying ? ", ball flying" : "");
+    }
+}
+
+TEST_F(TimerBeatTest, aCheckThatAWakeUpMissesByMoreThanABeatIsMadeByTheLateTick)
+{
+    launch();
+    takeTheBallAway();
+    host.clock.set(1002);
+    host.keys.press(VirtualKey::left);
+    // The tick armed for 1035 wakes at 1042: it is the beat at 1040's, and the paddle steps then, not
+    // a beat later; the rhythm goes on from there.
+    host.timerLateness = [](std::int64_t armedFor) { return armedFor == 1035 ? 7 : 0; };
+    const std::vector<Beat> expected{{1005, 300, 0}, {1020, 292, 0}, {1035, 284, 0}, {1055, 276, 0}};
+    EXPECT_EQ(runBeats(58), expected);
+}
+
 TEST_F(TimerBeatTest, theFlyingBallSteps4PxOnEverySecondBeatAndALateTickIsNotMadeUp)
 {
     host.clock.set(1003);
@@ -94,9 +146,9 @@ TEST_F(TimerBeatTest, ticksThatWakeUpToTwoMillisecondsLateKeepTheBallAndThePaddl
     for (const Beat& beat : runBeats(300))
         paddleTimes.push_back(beat.at);
     std::vector<std::int64_t> everyFifteenMs;
-    // The ball's ticks checked the steering too, the last one at 1495: the first check after it
-    // with more than 10 ms passed falls on the third beat.
-    for (std::int64_t at = 1510; at < 1803; at += 15)
+    // The check has come round every 15 ms since the launch bound the keys, on the beat at 1005
+    // first: the press at 1503 is acted on at 1515.
+    for (std::int64_t at = 1515; at < 1803; at += 15)
         everyFifteenMs.push_back(at);
     EXPECT_EQ(paddleTimes, everyFifteenMs) << "the paddle steps on every third beat";
     EXPECT_EQ(canvas().spriteLeft(paddle()), paddleLeft - 8 * static_cast<int>(everyFifteenMs.size()));
@@ -123,14 +175,15 @@ TEST_F(TimerBeatTest, aKeyOrALaunchWakesTheSleepingTimerOntoTheBeat)
 
     takeTheBallAway();
     EXPECT_EQ(canvas().nextTickTime(), std::nullopt);
-    host.clock.set(1301);
+    // The steering check comes round every 15 ms from the beat after the launch: 1235, ..., 1295, 1310.
+    host.clock.set(1306);
     host.keys.press(VirtualKey::left);
-    EXPECT_EQ(canvas().nextTickTime(), 1305);
-    host.clock.set(1305);
-    EXPECT_EQ(canvas().nextTickTime(), 1305) << "a key pressed within the beat's millisecond still makes that beat";
+    EXPECT_EQ(canvas().nextTickTime(), 1310);
+    host.clock.set(1310);
+    EXPECT_EQ(canvas().nextTickTime(), 1310) << "a key pressed within the beat's millisecond still makes that beat";
     (void)canvas().tick();
     EXPECT_EQ(canvas().spriteLeft(paddle()), 300);
-    EXPECT_EQ(canvas().nextTickTime(), 1320);
+    EXPECT_EQ(canvas().nextTickTime(), 1325);
 
     host.keys.release(VirtualKey::left);
     EXPECT_EQ(canvas().nextTickTime(), std::nullopt) << "the timer sleeps again";

@@ -61,6 +61,10 @@ TEST(FrameSampling, anAreaCoversEveryDevicePixelItTouchesAndGrowsOnlyAtFractiona
     EXPECT_EQ(repaintMargin(2), 0);
     EXPECT_EQ(repaintMargin(1.25), 1);
     EXPECT_EQ(repaintMargin(0.5), 2);
+    // A compositor that may scale the buffer again gets one frame pixel more at every ratio.
+    EXPECT_EQ(repaintMargin(1, DesktopScaling::Possible), 1);
+    EXPECT_EQ(repaintMargin(2, DesktopScaling::Possible), 1);
+    EXPECT_EQ(repaintMargin(0.5, DesktopScaling::Possible), 2);
 }
 
 } // namespace
