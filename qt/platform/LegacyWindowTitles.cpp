@@ -17,7 +17,7 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name)
         xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // WM_NAME as UTF8_STRING: the type that X's own text conversions have read for two decades, into any
