@@ -1,7 +1,7 @@
 # Shared by ./play and ./test: installs the Debian packages the build needs and builds the game.
 # Sourced, not run.
 
-playPackages=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev libwayland-dev libxkbcommon-dev libsdl2-mixer-dev libgif-dev xdg-utils fonts-noto-cjk)
+playPackages=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev libwayland-dev libxkbcommon-dev libsdl2-mixer-dev libstb-dev xdg-utils fonts-noto-cjk)
 testPackages=(libgtest-dev libbenchmark-dev xvfb openbox libx11-dev libxtst-dev libxfixes-dev libxres-dev x11-utils
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream dpkg-dev file lintian man-db
     pipewire wireplumber pipewire-pulse pulseaudio-utils dbus-daemon sway wtype grim qt6-wayland locales

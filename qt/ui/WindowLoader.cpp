@@ -2,8 +2,6 @@
 
 #include "core/FatalError.h"
 #include "qt/platform/DestroyedWindowWatch.h"
-#include "qt/platform/EmbeddedData.h"
-#include "qt/platform/PictureDecoder.h"
 #include "qt/platform/Platform.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/TextRendering.h"
@@ -13,6 +11,8 @@
 #include "qt/ui/LinkLabel.h"
 #include "qt/ui/MainWindow.h"
 #include "qt/ui/UnclippedLabel.h"
+#include "window/EmbeddedData.h"
+#include "window/PictureDecoder.h"
 #include "window/WindowDescription.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "canvas/CanvasEvents.h"
 #include "canvas/SpriteTemplate.h"
-#include "qt/platform/EmbeddedData.h"
+#include "window/EmbeddedData.h"
 #include "window/EventRouter.h"
 
 #include <QRect>

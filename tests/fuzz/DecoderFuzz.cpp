@@ -1,9 +1,7 @@
 // A fuzz target for the picture decoders. Built with -fsanitize=fuzzer it is an ordinary libFuzzer
 // target; built without, main() mutates the sample pictures named on the command line for a bounded
 // number of rounds from a seed, so every run is reproducible: decoder_fuzz [--seed N] [--rounds N] FILE...
-#include "qt/platform/PictureDecoder.h"
-
-#include <QGuiApplication>
+#include "window/PictureDecoder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -63,7 +61,6 @@ void mutate(std::vector<std::uint8_t>& data, std::mt19937& random)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
     unsigned seed = 1;
     long rounds = 20000;
     std::vector<std::vector<std::uint8_t>> samples;

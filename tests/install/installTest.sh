@@ -54,7 +54,7 @@ echo "-- cpack builds a Debian package with the right dependencies"
 deb=$(ls "$scratch"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "   Depends: $depends"
-for needed in libqt6widgets6 libsdl2-mixer libgif7 fonts-noto-cjk xdg-utils; do
+for needed in libqt6widgets6 libsdl2-mixer fonts-noto-cjk xdg-utils; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed"
 done
 dpkg-deb -x "$deb" "$scratch/root"

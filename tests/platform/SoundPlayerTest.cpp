@@ -1,5 +1,5 @@
 #include "qt/platform/SoundPlayer.h"
-#include "qt/platform/EmbeddedData.h"
+#include "window/EmbeddedData.h"
 
 #include <SDL_mixer.h>
 

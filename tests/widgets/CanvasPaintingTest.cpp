@@ -1,9 +1,9 @@
 #include "canvas/SpriteCanvas.h"
-#include "qt/platform/EmbeddedData.h"
-#include "qt/platform/PictureDecoder.h"
-#include "tests/widgets/WindowTestSupport.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/MainWindow.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "window/EmbeddedData.h"
+#include "window/PictureDecoder.h"
 
 #include <QScreen>
 #include <QTest>

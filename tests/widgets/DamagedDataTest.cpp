@@ -1,9 +1,9 @@
-#include "qt/QtHost.h"
 #include "game/Game.h"
-#include "qt/platform/EmbeddedData.h"
-#include "tests/widgets/WindowTestSupport.h"
+#include "qt/QtHost.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/MainWindow.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "window/EmbeddedData.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "qt/ui/LinkLabel.h"
 
-#include "qt/platform/EmbeddedData.h"
-#include "tests/widgets/WindowTestSupport.h"
 #include "qt/ui/MainWindow.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "window/EmbeddedData.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "qt/platform/MessageBox.h"
 
-#include "qt/platform/EmbeddedData.h"
-#include "tests/widgets/WindowTestSupport.h"
 #include "qt/ui/LinkLabel.h"
 #include "qt/ui/MainWindow.h"
+#include "tests/widgets/WindowTestSupport.h"
+#include "window/EmbeddedData.h"
 
 #include <QAbstractButton>
 #include <QApplication>

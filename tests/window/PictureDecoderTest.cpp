@@ -1,10 +1,11 @@
-#include "qt/platform/PictureDecoder.h"
-#include "qt/platform/EmbeddedData.h"
-#include "tests/platform/GifWriter.h"
+#include "window/PictureDecoder.h"
+#include "tests/window/GifWriter.h"
+#include "window/EmbeddedData.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string_view>
 
 namespace {
@@ -178,6 +179,101 @@ TEST(GifDecoder, readsAFileWithoutGraphicControlBlocksAsOpaqueWithNoDelay)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].argb, (std::vector<std::uint32_t>{opaque(white), opaque(red)}));
     EXPECT_EQ(frames[0].delayMs, 0);
+}
+
+// A GIF of four pixels in a row, red and blue, whose image data is the given codes, each written
+// with the given width: the fixture spells out where the codes grow, independently of any writer.
+struct Code {
+    int value;
+    int width;
+};
+
+std::vector<std::uint8_t> fourPixelsCodedAs(const std::vector<Code>& codes)
+{
+    std::vector<std::uint8_t> gif{'G', 'I', 'F', '8',  '9',  'a', 4, 0, 1, 0, 0x80, 0, 0, 0xff, 0,
+                                  0,   0,   0,   0xff, 0x2c, 0,   0, 0, 0, 4, 0,    1, 0, 0,    2};
+    std::vector<std::uint8_t> data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const Code& code : codes) {
+        bits |= static_cast<std::uint32_t>(code.value) << count;
+        for (count += code.width; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<std::uint8_t>(bits));
+    }
+    if (count > 0)
+        data.push_back(static_cast<std::uint8_t>(bits));
+    gif.push_back(static_cast<std::uint8_t>(data.size()));
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0, 0x3b});
+    return gif;
+}
+
+TEST(GifDecoder, readsCodesThatGrowAsTheTableFillsAndRefusesCodesItCannotKnow)
+{
+    // Two colours: clear is 4, end is 5, entries start at 6 and codes at three bits. The entry made
+    // while reading the third code is 7, after which the next one, 8, needs four bits.
+    constexpr std::uint32_t r = opaque(red);
+    constexpr std::uint32_t b = opaque(blue);
+    struct Case {
+        const char* what;
+        std::vector<Code> codes;
+        std::vector<std::uint32_t> expected; // Empty: no frames.
+    };
+    const std::array cases{
+        Case{"pixels, wider after the third code", {{4, 3}, {0, 3}, {1, 3}, {0, 3}, {1, 4}, {5, 4}}, {r, b, r, b}},
+        Case{"a code for the entry being made", {{4, 3}, {0, 3}, {6, 3}, {1, 3}, {5, 4}}, {r, r, r, b}},
+        Case{"a clear code narrows the codes again",
+             {{4, 3}, {0, 3}, {1, 3}, {0, 3}, {4, 4}, {1, 3}, {5, 3}},
+             {r, b, r, b}},
+        Case{"no end code after the last pixel", {{4, 3}, {0, 3}, {1, 3}, {0, 3}, {1, 4}}, {r, b, r, b}},
+        Case{"no clear code first", {{0, 3}, {1, 3}, {0, 3}, {1, 4}, {5, 4}}, {r, b, r, b}},
+        Case{"a code past the table", {{4, 3}, {0, 3}, {7, 3}, {1, 3}, {5, 4}}, {}},
+        Case{"an entry as the first code after a clear code", {{4, 3}, {6, 3}, {1, 3}, {5, 3}}, {}},
+        Case{"the end code before the last pixel", {{4, 3}, {0, 3}, {1, 3}, {5, 3}}, {}},
+        Case{"the data ending before the last pixel", {{4, 3}, {0, 3}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<DecodedFrame> frames = decodeGif(fourPixelsCodedAs(c.codes));
+        if (c.expected.empty()) {
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].argb, c.expected);
+    }
+}
+
+TEST(GifDecoder, readsPicturesThatFillTheCodeTableWhetherTheWriterClearsItOrGoesOn)
+{
+    // Noise fills the 4096 entries of the table, from the narrowest codes (two colours) and from the
+    // widest start (256); kept full, the table's last entry is used as well.
+    struct Case {
+        const char* what;
+        int colours;
+        bool clearWhenFull;
+    };
+    constexpr std::array cases{Case{"two colours, cleared", 2, true}, Case{"two colours, kept full", 2, false},
+                               Case{"256 colours, cleared", 256, true}, Case{"256 colours, kept full", 256, false}};
+    constexpr int side = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(7);
+        GifPicture picture{side, side, {}, {}};
+        for (int i = 0; i < c.colours; ++i)
+            picture.globalColours.push_back(0x010305u * static_cast<std::uint32_t>(i));
+        GifFrame frame{.width = side, .height = side, .clearWhenFull = c.clearWhenFull};
+        std::vector<std::uint32_t> expected;
+        for (int i = 0; i < side * side; ++i) {
+            const auto index = static_cast<std::uint8_t>(random() % c.colours);
+            frame.indices.push_back(index);
+            expected.push_back(opaque(picture.globalColours[index]));
+        }
+        picture.frames.push_back(frame);
+        const std::vector<DecodedFrame> frames = decodeGif(writeGif(picture));
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].argb, expected);
+    }
 }
 
 DecodedFrame shipped(std::string_view path)

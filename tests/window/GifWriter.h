@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // Writes small GIF files into memory for the decoder tests, so that every fixture is visible in the
@@ -18,6 +17,9 @@ struct GifFrame {
     int disposal = 0; // As in the file: 0 unspecified, 1 keep, 2 clear to background, 3 restore previous.
     bool interlaced = false;
     bool withControlBlock = true;
+    // When the code table is full the writer starts it afresh with a clear code, as most writers do, or
+    // goes on with the full table.
+    bool clearWhenFull = true;
 };
 
 struct GifPicture {

@@ -1,11 +1,15 @@
-#include "qt/platform/PictureDecoder.h"
-#include "tests/platform/GifWriter.h"
-
-#include <QBuffer>
-#include <QImage>
+#include "tests/window/GifWriter.h"
+#include "window/PictureDecoder.h"
 
 #include <gtest/gtest.h>
 
+// The PNG, JPEG and BMP samples are written by stb's writer, into memory.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -54,18 +58,31 @@ Bytes sampleGif()
                        .interlaced = true}}});
 }
 
-Bytes sampleImage(const char* format)
+void appendTo(void* context, void* data, int size)
 {
-    QImage image(8, 6, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(30 * x, 40 * y, 255 - 20 * (x + y)));
+    auto* bytes = static_cast<Bytes*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+Bytes sampleImage(std::string_view format, int width = 8, int height = 6)
+{
+    constexpr int channels = 3;
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(40 * y),
+                                   static_cast<std::uint8_t>(255 - 20 * (x + y))});
+        }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return Bytes(bytes.begin(), bytes.end());
+    Bytes bytes;
+    if (format == "PNG")
+        stbi_write_png_to_func(appendTo, &bytes, width, height, channels, rgb.data(), width * channels);
+    else if (format == "JPEG")
+        stbi_write_jpg_to_func(appendTo, &bytes, width, height, channels, rgb.data(), 75);
+    else
+        stbi_write_bmp_to_func(appendTo, &bytes, width, height, channels, rgb.data());
+    return bytes;
 }
 
 struct Sample {
@@ -84,14 +101,7 @@ const std::vector<Sample>& samples()
     return all;
 }
 
-// libpng reports each damaged file on standard error by itself; that is kept out of the test output.
-class DamagedPictures : public ::testing::Test {
-protected:
-    void SetUp() override { ::testing::internal::CaptureStderr(); }
-    void TearDown() override { ::testing::internal::GetCapturedStderr(); }
-};
-
-TEST_F(DamagedPictures, samplesDecodeWhole)
+TEST(DamagedPictures, samplesDecodeWhole)
 {
     for (const Sample& sample : samples()) {
         const std::vector<DecodedFrame> frames = decodePicture(sample.bytes);
@@ -101,7 +111,7 @@ TEST_F(DamagedPictures, samplesDecodeWhole)
     }
 }
 
-TEST_F(DamagedPictures, everyTruncatedFileGivesNoFramesOrWholeFrames)
+TEST(DamagedPictures, everyTruncatedFileGivesNoFramesOrWholeFrames)
 {
     for (const Sample& sample : samples()) {
         for (std::size_t length = 0; length < sample.bytes.size(); ++length) {
@@ -119,7 +129,7 @@ TEST_F(DamagedPictures, everyTruncatedFileGivesNoFramesOrWholeFrames)
     }
 }
 
-TEST_F(DamagedPictures, aBrokenSignatureGivesNoFrames)
+TEST(DamagedPictures, aBrokenSignatureGivesNoFrames)
 {
     for (const Sample& sample : samples()) {
         for (std::size_t at = 0; at < 2; ++at) {
@@ -128,6 +138,50 @@ TEST_F(DamagedPictures, aBrokenSignatureGivesNoFrames)
             EXPECT_TRUE(decodePicture(broken).empty()) << sample.format << ", byte " << at;
         }
     }
+}
+
+TEST(DamagedPictures, aJpegHuffmanTableOfMoreCodesThanATableHoldsGivesNoFrames)
+{
+    // A table holds at most 256 codes; these counts of the codes of each length add up to 400.
+    Bytes jpeg = sampleImage("JPEG");
+    constexpr std::array<std::uint8_t, 2> huffmanTableMarker{0xff, 0xc4};
+    const auto marker = std::search(jpeg.begin(), jpeg.end(), huffmanTableMarker.begin(), huffmanTableMarker.end());
+    ASSERT_NE(marker, jpeg.end());
+    const auto counts = marker + 5; // Past the marker, the segment's length and the table's number.
+    counts[14] = 200;
+    counts[15] = 200;
+    EXPECT_TRUE(decodePicture(jpeg).empty());
+}
+
+// A GIF of one frame of a single pixel on a screen of the given size, or of two such frames.
+Bytes gifOnAScreenOf(int width, int height, int frames)
+{
+    GifPicture picture{width, height, {0xff0000, 0x0000ff}, {}};
+    for (int i = 0; i < frames; ++i)
+        picture.frames.push_back({.width = 1, .height = 1, .indices = {1}});
+    return writeGif(picture);
+}
+
+TEST(OversizedPictures, giveNoFramesPast8192PixelsASideOrPastThatManyPixelsInAllFrames)
+{
+    // Refused before anything of their size is allocated.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::size_t frames;
+    };
+    const std::array cases{
+        Case{"GIF 8192 wide", gifOnAScreenOf(8192, 1, 1), 1},
+        Case{"GIF 8193 wide", gifOnAScreenOf(8193, 1, 1), 0},
+        Case{"GIF 8193 high", gifOnAScreenOf(1, 8193, 1), 0},
+        Case{"GIF 8192 x 8192 twice", gifOnAScreenOf(8192, 8192, 2), 0},
+        Case{"PNG 8192 wide", sampleImage("PNG", 8192, 1), 1},
+        Case{"PNG 8193 wide", sampleImage("PNG", 8193, 1), 0},
+        Case{"JPEG 8193 high", sampleImage("JPEG", 1, 8193), 0},
+        Case{"BMP 8193 wide", sampleImage("BMP", 8193, 1), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodePicture(c.bytes).size(), c.frames) << c.what;
 }
 
 // A reproducible source of damage: std::mt19937 gives the same sequence for a seed everywhere.
@@ -184,7 +238,7 @@ private:
     std::mt19937 m_random;
 };
 
-TEST_F(DamagedPictures, randomByteFlipsNeverBreakTheDecoder)
+TEST(DamagedPictures, randomByteFlipsNeverBreakTheDecoder)
 {
     constexpr std::array<std::uint32_t, 8> seeds{1, 2, 3, 5, 8, 13, 21, 34};
     constexpr std::array<int, 4> flipCounts{1, 2, 8, 32};
@@ -201,7 +255,7 @@ TEST_F(DamagedPictures, randomByteFlipsNeverBreakTheDecoder)
     }
 }
 
-TEST_F(DamagedPictures, fuzzedInputsNeverBreakTheDecoder)
+TEST(DamagedPictures, fuzzedInputsNeverBreakTheDecoder)
 {
     // Every input is a clean sample with one to three mutations, so that most stay close enough to
     // the format to get deep into its decoder. A failure names the seed and the input, which replays it.
