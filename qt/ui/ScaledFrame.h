@@ -15,7 +15,7 @@ public:
     explicit ScaledFrame(const QImage& frame);
 
     // Draws the device pixels that an area of frame pixels touches, even in part. The painter draws on a
-    // device of this ratio; its transform is left as it was found.
+    // device of this ratio; its transform and clip are left as they were found.
     void draw(QPainter& painter, const QRect& area, qreal ratio);
 
 private:
