@@ -38,7 +38,8 @@ void becomeDpiAware()
 
 void showFatalErrorBox(const std::string& caption, const std::string& text)
 {
-    if (MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL) != 0)
+    // A box that could not be shown answers 0 (or, from a dialog that could not be made, -1).
+    if (MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL) > 0)
         return;
     writeToStandardError(caption + ": " + text);
     writeToStandardError(noDesktopExplanation);

@@ -18,8 +18,9 @@ bool hasEveryGlyph(const LOGFONTW& description, std::wstring_view texts)
     if (GetGlyphIndicesW(dc.get(), texts.data(), static_cast<int>(texts.size()), glyphs.data(),
                          GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
         return false;
-    for (WORD glyph : glyphs) {
-        if (glyph == 0xffff)
+    // Line breaks and other control characters are drawn by no font.
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i] == 0xffff && texts[i] >= L' ')
             return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "window/WindowDescription.h"
 #include "window/WindowPlacement.h"
 
+#include <algorithm>
+
 namespace {
 
 // No maximise button: the window cannot be maximised, by its caption either.
@@ -30,8 +32,7 @@ MainWindow::MainWindow(HeldKeys& keys)
     create(L"ZelvorBlocksWindow", windowStyle, windowExtendedStyle, {0, 0, 0, 0}, nullptr,
            toWide(WindowDescription::title).c_str());
     m_dpi = static_cast<int>(GetDpiForWindow(handle()));
-    const SIZE frame = frameSize(m_dpi);
-    SetWindowPos(handle(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    fitClientArea(m_dpi);
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -42,16 +43,41 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP: onActivateApp(wParam != 0); return 0;
     case WM_CLOSE: onClose(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_GETMINMAXINFO: limitTracking(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     default: return defaultHandling(message, wParam, lParam);
     }
 }
 
-SIZE MainWindow::frameSize(int dpi) const
+void MainWindow::fitClientArea(int dpi, const POINT* at)
 {
     RECT frame{0, 0, scaled(WindowDescription::clientWidth, dpi), scaled(WindowDescription::clientHeight, dpi)};
     AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExtendedStyle, static_cast<UINT>(dpi));
-    return {frame.right - frame.left, frame.bottom - frame.top};
+    const UINT keepPlace = at ? 0 : SWP_NOMOVE;
+    const POINT topLeft = at ? *at : POINT{};
+    SetWindowPos(handle(), nullptr, topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | keepPlace);
+    // The frame the system draws may be scaled otherwise than the DPI says (a window told of a new DPI
+    // that its frame does not follow): the client area is what must come out right.
+    RECT client;
+    RECT outer;
+    GetClientRect(handle(), &client);
+    GetWindowRect(handle(), &outer);
+    const int wrongWidth = scaled(WindowDescription::clientWidth, dpi) - client.right;
+    const int wrongHeight = scaled(WindowDescription::clientHeight, dpi) - client.bottom;
+    if (wrongWidth != 0 || wrongHeight != 0)
+        SetWindowPos(handle(), nullptr, 0, 0, outer.right - outer.left + wrongWidth,
+                     outer.bottom - outer.top + wrongHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void MainWindow::limitTracking(MINMAXINFO& limits) const
+{
+    // The window may be resized as large as the system allows, and never less than its own size on a
+    // monitor smaller than the window.
+    RECT frame{0, 0, scaled(WindowDescription::clientWidth, m_dpi), scaled(WindowDescription::clientHeight, m_dpi)};
+    AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExtendedStyle, static_cast<UINT>(m_dpi));
+    limits.ptMaxTrackSize.x = std::max<LONG>(limits.ptMaxTrackSize.x, frame.right - frame.left);
+    limits.ptMaxTrackSize.y = std::max<LONG>(limits.ptMaxTrackSize.y, frame.bottom - frame.top);
 }
 
 void MainWindow::setIcons(HICON big, HICON small)
@@ -137,8 +163,8 @@ void MainWindow::onDpiChanged(int dpi, const RECT& suggested)
 {
     m_dpi = dpi;
     // Where the system suggests, with the designed client area at the new scale exactly.
-    const SIZE frame = frameSize(dpi);
-    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at{suggested.left, suggested.top};
+    fitClientArea(dpi, &at);
     if (m_onScaleChanged)
         m_onScaleChanged(dpi);
 }

@@ -43,8 +43,9 @@ private:
     void onClose();
     void onDpiChanged(int dpi, const RECT& suggested);
     void handFocusOn();
-    // The frame's size around the designed client area at a DPI.
-    SIZE frameSize(int dpi) const;
+    // Gives the window the designed client area at a DPI, its top-left corner where it was or at `at`.
+    void fitClientArea(int dpi, const POINT* at = nullptr);
+    void limitTracking(MINMAXINFO& limits) const;
 
     HeldKeys& m_keys;
     HWND m_focusTarget = nullptr;

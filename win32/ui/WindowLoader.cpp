@@ -83,6 +83,7 @@ WindowLoader::WindowLoader(Platform& platform, DataSource data)
 WindowLoader::~WindowLoader()
 {
     setFatalErrorReporter(showFatalErrorBox);
+    m_platform.setKeyboardFilter({});
     if (m_canvas)
         m_canvas->canvas().shutDown();
 }
