@@ -2,6 +2,7 @@
 #include "canvas/SpriteCanvas.h"
 #include "core/Codes.h"
 #include "tests/win32/Win32TestSupport.h"
+#include "win32/platform/UiFont.h"
 #include "win32/platform/WideText.h"
 #include "win32/ui/CanvasWidget.h"
 
@@ -92,6 +93,41 @@ TEST_F(MessageBoxes, aSystemModalBoxStaysOnTopOfEverything)
     });
     showMessageBox("游戏结束", MessageBoxFlags::systemModal, "提示：");
     EXPECT_TRUE(extendedStyle & WS_EX_TOPMOST);
+}
+
+TEST_F(MessageBoxes, showTheirChineseTextWholeInAFontThatDrawsEveryCharacter)
+{
+    const std::wstring text = L"游戏结束，官方网站zelvor.example";
+    bool drawsAll = false;
+    std::wstring face;
+    int needed = 0;
+    int shown = 0;
+    whenABoxOpens([&](HWND box) {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (windowText(child) != text)
+                continue;
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+            LOGFONTW description{};
+            GetObjectW(font, sizeof description, &description);
+            drawsAll = drawsEveryCharacter(description, text);
+            face = description.lfFaceName;
+            const HDC dc = GetDC(child);
+            const HGDIOBJ before = SelectObject(dc, font);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, before);
+            ReleaseDC(child, dc);
+            RECT area;
+            GetClientRect(child, &area);
+            needed = extent.cx;
+            shown = area.right;
+        }
+        pressButton(box, IDOK);
+    });
+    showMessageBox(toUtf8(text), MessageBoxFlags::iconInformation, "提示：");
+    EXPECT_TRUE(drawsAll) << toUtf8(face);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(shown, needed) << "the line shows whole";
 }
 
 class TicksDuringABox : public LoadedWindow {

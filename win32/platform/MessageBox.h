@@ -13,3 +13,9 @@ int buttonCode(int answer);
 // Shows a box owned by no window and waits in its nested loop, which goes on dispatching the messages
 // posted to the program's windows (the canvas's beat among them), until the player dismisses it.
 int showMessageBox(std::string_view text, int flags, std::string_view title);
+
+// The system's box with a style as the system takes it; gives the system's answer, 0 or less when no box
+// could be shown. Where the system's font for boxes lacks characters of the text (a system whose own
+// language is not Chinese), the text is drawn in the window's user-interface font, which has them in
+// their Simplified Chinese forms, and the box grows to fit it.
+int showSystemMessageBox(std::string_view text, std::string_view title, unsigned style);

@@ -1,6 +1,7 @@
 #include "win32/platform/Platform.h"
 
 #include "core/FatalError.h"
+#include "win32/platform/MessageBox.h"
 #include "win32/platform/WideText.h"
 
 #include <objbase.h>
@@ -39,7 +40,7 @@ void becomeDpiAware()
 void showFatalErrorBox(const std::string& caption, const std::string& text)
 {
     // A box that could not be shown answers 0 (or, from a dialog that could not be made, -1).
-    if (MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL) > 0)
+    if (showSystemMessageBox(text, caption, MB_OK | MB_ICONERROR | MB_TASKMODAL) > 0)
         return;
     writeToStandardError(caption + ": " + text);
     writeToStandardError(noDesktopExplanation);

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Whether the font draws every character of the texts with a glyph of its own.
-bool hasEveryGlyph(const LOGFONTW& description, std::wstring_view texts)
+bool drawsEveryCharacter(const LOGFONTW& description, std::wstring_view texts)
 {
     const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     const UniqueFont font(CreateFontIndirectW(&description));
@@ -25,6 +22,8 @@ bool hasEveryGlyph(const LOGFONTW& description, std::wstring_view texts)
     }
     return true;
 }
+
+namespace {
 
 bool endsWith(std::wstring_view text, std::wstring_view ending)
 {
@@ -62,7 +61,7 @@ LOGFONTW userInterfaceFont(std::wstring_view texts)
 {
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-    if (hasEveryGlyph(font, texts))
+    if (drawsEveryCharacter(font, texts))
         return font;
 
     std::vector<LOGFONTW> faces;
@@ -80,7 +79,7 @@ LOGFONTW userInterfaceFont(std::wstring_view texts)
     LOGFONTW chinese = font;
     chinese.lfCharSet = GB2312_CHARSET;
     lstrcpynW(chinese.lfFaceName, best->lfFaceName, LF_FACESIZE);
-    return hasEveryGlyph(chinese, texts) ? chinese : font;
+    return drawsEveryCharacter(chinese, texts) ? chinese : font;
 }
 
 UniqueFont createFontAt(LOGFONTW font, int dpi)

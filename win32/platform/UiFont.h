@@ -13,5 +13,9 @@
 // font's, at the system's DPI.
 LOGFONTW userInterfaceFont(std::wstring_view texts);
 
+// Whether a font draws every character of a text with a glyph of its own (line breaks and other control
+// characters need none).
+bool drawsEveryCharacter(const LOGFONTW& font, std::wstring_view text);
+
 // A font at a DPI, from its description at the system's DPI.
 UniqueFont createFontAt(LOGFONTW font, int dpi);
