@@ -115,6 +115,18 @@ TEST_F(LinkAndLabel, aLeftPressAnywhereOnTheVisibleBoxOpensTheHomePageThroughThe
     EXPECT_EQ(GetFocus(), canvas());
 }
 
+TEST_F(LinkAndLabel, aLinkThatNothingCanOpenShowsNothingAndIsNotVisited)
+{
+    setAssociation(L"Z:\\nowhere\\no-browser.exe \"%1\"");
+    moveMouseTo(onScreen(600, 505));
+    ASSERT_TRUE(pumpUntil([this] { return game().homeLink()->isHovered(); }));
+    pressLeftButton();
+    pumpFor(500);
+    EXPECT_FALSE(game().homeLink()->isVisited());
+    EXPECT_TRUE(openMessageBoxes().empty()) << "no error box for the player";
+    EXPECT_TRUE(game().isOpen());
+}
+
 TEST_F(LinkAndLabel, theHelpLineIsBlackLeftAlignedWholeAndCentredOnItsBoxAndTakesNoClick)
 {
     const UnclippedLabel& label = *game().label();

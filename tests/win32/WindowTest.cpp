@@ -1,4 +1,6 @@
+#include "tests/win32/ChildPrograms.h"
 #include "tests/win32/Win32TestSupport.h"
+#include "win32/platform/Dpi.h"
 #include "win32/platform/WideText.h"
 #include "win32/ui/MainWindow.h"
 #include "window/WindowDescription.h"
@@ -91,6 +93,28 @@ TEST_F(MainWindowTest, movesNothingInsideWhenItIsResized)
         for (const ControlDescription& control : controls)
             EXPECT_EQ(game().controlPlace(control.control), designedPlace(control.control));
     }
+}
+
+// The game started on a monitor of 144 dpi (the scale Wine gives every monitor, from the user's
+// settings): the window opens at one and a half times its size, and stays centred.
+TEST(MainWindowOnAScaledMonitor, opensAtTheMonitorsScale)
+{
+    HKEY desktop = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_SET_VALUE, &desktop), ERROR_SUCCESS);
+    const DWORD dpi = 144;
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    ChildProgram game(ChildName::game);
+    const HWND window = game.waitForWindow(L"ZelvorBlocksWindow");
+    RegDeleteValueW(desktop, L"LogPixels");
+    RegCloseKey(desktop);
+    ASSERT_NE(window, nullptr);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, scaled(clientWidth, dpi));
+    EXPECT_EQ(client.bottom, scaled(clientHeight, dpi));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(game.waitForEnd());
+    EXPECT_EQ(game.exitCode(), 0u);
 }
 
 } // namespace

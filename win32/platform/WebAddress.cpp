@@ -10,9 +10,6 @@
 
 namespace {
 
-// ShellExecuteW tells success by a value above 32.
-constexpr INT_PTR shellExecuteFailureLimit = 32;
-
 // The command registered for opening web pages, with the address in place of its %1 (or after it, for a
 // command that names no place for it); empty when there is none.
 std::wstring registeredBrowserCommand(const std::wstring& address)
@@ -60,9 +57,14 @@ bool openWebAddress(std::string_view address)
     if (address.empty())
         return false;
     const std::wstring wide = toWide(address);
-    const auto result =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (result > shellExecuteFailureLimit)
+    // Whatever fails, nothing is shown to the player: the shell keeps its error boxes to itself.
+    SHELLEXECUTEINFOW open{};
+    open.cbSize = sizeof open;
+    open.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    open.lpVerb = L"open";
+    open.lpFile = wide.c_str();
+    open.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&open))
         return true;
     return startCommand(registeredBrowserCommand(wide));
 }

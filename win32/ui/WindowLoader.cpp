@@ -4,6 +4,7 @@
 #include "win32/platform/Dpi.h"
 #include "win32/platform/Icons.h"
 #include "win32/platform/Platform.h"
+#include "win32/platform/SystemError.h"
 #include "win32/platform/TextRendering.h"
 #include "win32/platform/UiFont.h"
 #include "win32/platform/WebAddress.h"
@@ -197,6 +198,8 @@ void WindowLoader::layOut(int dpi)
     if (!hand.empty()) {
         m_cursor = makeCursor(scaledPicture(hand.front(), scaleRatio(dpi)), scaled(handCursorHotX, dpi),
                               scaled(handCursorHotY, dpi));
+        if (!m_cursor)
+            noteLostService(m_cursorFailureSaid, "the link's hand cursor could not be made");
         m_link->setCursor(m_cursor.get());
     }
 }
@@ -210,6 +213,8 @@ void WindowLoader::dressWindow()
     };
     m_bigIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi)));
     m_smallIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi)));
+    if (!m_bigIcon || !m_smallIcon)
+        noteLostService(m_iconFailureSaid, "the window's icon could not be made");
     m_window->setIcons(m_bigIcon.get(), m_smallIcon.get());
 }
 

@@ -73,4 +73,7 @@ private:
     std::unique_ptr<CanvasWidget> m_canvas;
     std::map<Control, HWND> m_controls;
     SpriteTemplates m_templates;
+    // A picture that could not be made costs only its look: said once on the debugger's output.
+    bool m_iconFailureSaid = false;
+    bool m_cursorFailureSaid = false;
 };
