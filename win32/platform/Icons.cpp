@@ -43,11 +43,6 @@ UniqueIcon makeIconOrCursor(const DecodedFrame& picture, bool icon, int hotX, in
 
 } // namespace
 
-UniqueIcon makeIcon(const DecodedFrame& picture)
-{
-    return makeIconOrCursor(picture, true, 0, 0);
-}
-
 UniqueIcon makeCursor(const DecodedFrame& picture, int hotX, int hotY)
 {
     return makeIconOrCursor(picture, false, hotX, hotY);

@@ -23,18 +23,6 @@ void writeToStandardError(std::string_view text)
         WriteFile(errors, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-// Each monitor's own pixels: the window scales itself by the monitor's DPI and the system never
-// stretches its picture. Systems before Windows 10 (1703) know only the first form of per-monitor
-// awareness, and the oldest only the system's DPI.
-void becomeDpiAware()
-{
-    if (SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
-        return;
-    if (SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
-        return;
-    SetProcessDPIAware();
-}
-
 } // namespace
 
 void showFatalErrorBox(const std::string& caption, const std::string& text)
@@ -49,7 +37,6 @@ void showFatalErrorBox(const std::string& caption, const std::string& text)
 void Platform::start()
 {
     setFatalErrorReporter(showFatalErrorBox);
-    becomeDpiAware();
     // The shell's opening of web addresses may hand them to components that need a single-threaded
     // apartment on the calling thread.
     m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));

@@ -18,8 +18,8 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Makes the calling thread the user-interface thread: the shell's services for it, sharp pictures
-    // on every monitor's own pixels, and the error box for fatal errors.
+    // Makes the calling thread the user-interface thread, with the shell's services for it and the error
+    // box for fatal errors. (The program's manifest makes it draw in every monitor's own pixels.)
     void start();
     void setEndHook(void (*hook)()) { m_endHook = hook; }
     // What looks at each keyboard message before it is dispatched: the window, for its own keys. It

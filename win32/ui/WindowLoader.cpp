@@ -16,20 +16,12 @@
 #include "window/PictureDecoder.h"
 #include "window/WindowDescription.h"
 
-#include <array>
-#include <string>
-
 namespace {
 
 using namespace WindowDescription;
 
-// The sizes of the window's icon, as the build lists them.
-constexpr std::array iconSizes{ZELVOR_WINDOW_ICON_SIZES};
-
-std::string iconPath(int size)
-{
-    return ":/assets/icon-" + std::to_string(size) + ".png";
-}
+// The program's icon, in every size, as the build puts it among the program's resources.
+constexpr int programIcon = 1;
 
 // Whether every piece of data that the description names is there.
 bool descriptionDataPresent(const DataSource& data)
@@ -40,22 +32,7 @@ bool descriptionDataPresent(const DataSource& data)
             !present(row.collidedSound))
             return false;
     }
-    for (int size : iconSizes) {
-        if (!present(iconPath(size)))
-            return false;
-    }
     return present(canvasBackground) && present(handCursor);
-}
-
-// The shipped icon size that suits a size the system asks for: the smallest that is not smaller, or the
-// largest there is.
-int iconSizeFor(int wanted)
-{
-    for (int size : iconSizes) {
-        if (size >= wanted)
-            return size;
-    }
-    return iconSizes.back();
 }
 
 Rect windowRect(HWND window)
@@ -206,15 +183,16 @@ void WindowLoader::layOut(int dpi)
 
 void WindowLoader::dressWindow()
 {
-    const int dpi = m_window->dpi();
-    const auto iconOfSize = [this](int wanted) {
-        const std::vector<DecodedFrame> picture = decodePicture(dataOf(iconPath(iconSizeFor(wanted))));
-        return picture.empty() ? UniqueIcon{} : makeIcon(picture.front());
+    // The sizes the system shows at the window's scale, each drawn from the icon's nearest picture.
+    const auto dpi = static_cast<UINT>(m_window->dpi());
+    const auto iconOfSize = [](int size) {
+        return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(programIcon),
+                                                        IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     };
-    m_bigIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi)));
-    m_smallIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi)));
+    m_bigIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXICON, dpi));
+    m_smallIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXSMICON, dpi));
     if (!m_bigIcon || !m_smallIcon)
-        noteLostService(m_iconFailureSaid, "the window's icon could not be made");
+        noteLostService(m_iconFailureSaid, "the window's icon could not be loaded");
     m_window->setIcons(m_bigIcon.get(), m_smallIcon.get());
 }
 
