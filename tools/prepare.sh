@@ -5,7 +5,7 @@ playPackages=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-
 testPackages=(libgtest-dev libbenchmark-dev xvfb openbox libx11-dev libxtst-dev libxfixes-dev libxres-dev x11-utils
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream dpkg-dev file lintian man-db
     pipewire wireplumber pipewire-pulse pulseaudio-utils dbus-daemon sway wtype grim qt6-wayland locales
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xdotool)
 
 # Installs whichever of the named packages are missing, without asking anything.
 ensurePackages() {

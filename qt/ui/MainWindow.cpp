@@ -3,6 +3,7 @@
 #include "qt/platform/PrimaryMonitor.h"
 #include "qt/platform/QtText.h"
 #include "window/WindowDescription.h"
+#include "window/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -37,14 +38,13 @@ const QScreen* MainWindow::currentScreen() const
 
 void MainWindow::centreOnScreen()
 {
-    // The whole monitor, not the part that panels leave: the window opens at the same place on every
-    // desktop that has a monitor of that size.
     const QRect monitor = primaryMonitorArea();
     if (monitor.isEmpty())
         return;
     const QSize frame = frameGeometry().size();
-    move(monitor.left() + (monitor.width() - frame.width()) / 2,
-         monitor.top() + (monitor.height() - frame.height()) / 2);
+    const Rect placed =
+        centredFrame({monitor.x(), monitor.y(), monitor.width(), monitor.height()}, frame.width(), frame.height());
+    move(placed.left, placed.top);
 }
 
 void MainWindow::limitToScreen()

@@ -1,0 +1,167 @@
+#include "win32/platform/MessageBox.h"
+#include "canvas/SpriteCanvas.h"
+#include "core/Codes.h"
+#include "tests/win32/Win32TestSupport.h"
+#include "win32/platform/UiFont.h"
+#include "win32/platform/WideText.h"
+#include "win32/ui/CanvasWidget.h"
+
+#include <array>
+#include <functional>
+
+namespace {
+
+// Runs the action on the next message box that opens, from inside the box's own loop.
+std::function<void(HWND)> g_whenOpen;
+
+void whenABoxOpens(std::function<void(HWND)> action)
+{
+    g_whenOpen = std::move(action);
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        const std::vector<HWND> boxes = openMessageBoxes();
+        if (boxes.empty() || !g_whenOpen)
+            return;
+        KillTimer(nullptr, timer);
+        std::exchange(g_whenOpen, nullptr)(boxes.front());
+    });
+}
+
+void pressButton(HWND box, int button)
+{
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
+using MessageBoxes = LoadedWindow;
+
+TEST_F(MessageBoxes, answerWithTheCodeOfTheButtonThatClosedThem)
+{
+    struct Case {
+        int flags;
+        int button;
+        int code;
+    };
+    constexpr std::array cases{
+        Case{MessageBoxFlags::ok | MessageBoxFlags::iconInformation, IDOK, MessageBoxButton::ok},
+        Case{MessageBoxFlags::okCancel, IDCANCEL, MessageBoxButton::cancel},
+        Case{MessageBoxFlags::abortRetryIgnore, IDABORT, MessageBoxButton::abort},
+        Case{MessageBoxFlags::abortRetryIgnore, IDRETRY, MessageBoxButton::retry},
+        Case{MessageBoxFlags::abortRetryIgnore, IDIGNORE, MessageBoxButton::ignore},
+        Case{MessageBoxFlags::yesNoCancel, IDYES, MessageBoxButton::yes},
+        Case{MessageBoxFlags::yesNo, IDNO, MessageBoxButton::no},
+        Case{MessageBoxFlags::retryCancel, IDRETRY, MessageBoxButton::retry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::wstring caption;
+        bool hadButton = false;
+        whenABoxOpens([&](HWND box) {
+            caption = windowText(box);
+            hadButton = GetDlgItem(box, c.button) != nullptr;
+            pressButton(box, c.button);
+        });
+        EXPECT_EQ(showMessageBox("游戏结束", c.flags, "提示："), c.code);
+        EXPECT_EQ(caption, L"提示：");
+        EXPECT_TRUE(hadButton);
+    }
+}
+
+TEST_F(MessageBoxes, aTaskModalBoxBelongsToNoWindowAndDisablesTheProgramsWindowsWhileOpen)
+{
+    bool windowEnabled = true;
+    HWND owner = window();
+    LONG_PTR extendedStyle = 0;
+    whenABoxOpens([&](HWND box) {
+        windowEnabled = IsWindowEnabled(window());
+        owner = GetWindow(box, GW_OWNER);
+        extendedStyle = GetWindowLongPtrW(box, GWL_EXSTYLE);
+        pressButton(box, IDOK);
+    });
+    showMessageBox("游戏结束", MessageBoxFlags::iconInformation, "提示：");
+    EXPECT_FALSE(windowEnabled);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_FALSE(extendedStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowEnabled(window())) << "enabled again once the box is gone";
+}
+
+TEST_F(MessageBoxes, aSystemModalBoxStaysOnTopOfEverything)
+{
+    EXPECT_EQ(messageBoxStyle(MessageBoxFlags::systemModal) & MB_TASKMODAL, 0u);
+    LONG_PTR extendedStyle = 0;
+    whenABoxOpens([&](HWND box) {
+        extendedStyle = GetWindowLongPtrW(box, GWL_EXSTYLE);
+        pressButton(box, IDOK);
+    });
+    showMessageBox("游戏结束", MessageBoxFlags::systemModal, "提示：");
+    EXPECT_TRUE(extendedStyle & WS_EX_TOPMOST);
+}
+
+TEST_F(MessageBoxes, showTheirChineseTextWholeInAFontThatDrawsEveryCharacter)
+{
+    const std::wstring text = L"游戏结束，官方网站zelvor.example";
+    bool drawsAll = false;
+    std::wstring face;
+    int needed = 0;
+    int shown = 0;
+    whenABoxOpens([&](HWND box) {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (windowText(child) != text)
+                continue;
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+            LOGFONTW description{};
+            GetObjectW(font, sizeof description, &description);
+            drawsAll = drawsEveryCharacter(description, text);
+            face = description.lfFaceName;
+            const HDC dc = GetDC(child);
+            const HGDIOBJ before = SelectObject(dc, font);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, before);
+            ReleaseDC(child, dc);
+            RECT area;
+            GetClientRect(child, &area);
+            needed = extent.cx;
+            shown = area.right;
+        }
+        pressButton(box, IDOK);
+    });
+    showMessageBox(toUtf8(text), MessageBoxFlags::iconInformation, "提示：");
+    EXPECT_TRUE(drawsAll) << toUtf8(face);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(shown, needed) << "the line shows whole";
+}
+
+class TicksDuringABox : public LoadedWindow {
+protected:
+    void whenCreated(WindowLoader& loader) override
+    {
+        SpriteCanvas& canvas = loader.canvasWidget()->canvas();
+        m_ball = canvas.createSprite(loader.spriteTemplate(Control::BallTemplate), 300, 200);
+        canvas.setSpriteHeading(m_ball, 90);
+        canvas.startAutoForward(m_ball, 1, 10);
+    }
+    SpriteId m_ball = 0;
+};
+
+TEST_F(TicksDuringABox, keepArrivingWhileTheBoxRunsItsOwnLoop)
+{
+    SpriteCanvas& canvas = game().canvasWidget()->canvas();
+    std::uint64_t stepsBefore = 0;
+    std::uint64_t stepsWhileOpen = 0;
+    whenABoxOpens([&](HWND box) {
+        stepsBefore = canvas.stepsTaken();
+        // Still inside the box's loop: wait there for steps, then dismiss it.
+        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            for (HWND open : openMessageBoxes())
+                pressButton(open, IDOK);
+        });
+        (void)box;
+    });
+    const int leftBefore = canvas.spriteLeft(m_ball);
+    showMessageBox("游戏结束", MessageBoxFlags::iconInformation, "提示：");
+    stepsWhileOpen = canvas.stepsTaken() - stepsBefore;
+    EXPECT_GT(stepsWhileOpen, 5u);
+    EXPECT_GT(canvas.spriteLeft(m_ball), leftBefore);
+}
+
+} // namespace

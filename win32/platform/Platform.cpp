@@ -1,0 +1,83 @@
+#include "win32/platform/Platform.h"
+
+#include "core/FatalError.h"
+#include "win32/platform/MessageBox.h"
+#include "win32/platform/WideText.h"
+
+#include <objbase.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::string_view noDesktopExplanation =
+    "zelvor-blocks: cannot show the error box: there is no desktop to show it on.\r\n";
+
+void writeToStandardError(std::string_view text)
+{
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (errors && errors != INVALID_HANDLE_VALUE)
+        WriteFile(errors, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+} // namespace
+
+void showFatalErrorBox(const std::string& caption, const std::string& text)
+{
+    // A box that could not be shown answers 0 (or, from a dialog that could not be made, -1).
+    if (showSystemMessageBox(text, caption, MB_OK | MB_ICONERROR | MB_TASKMODAL) > 0)
+        return;
+    writeToStandardError(caption + ": " + text);
+    writeToStandardError(noDesktopExplanation);
+}
+
+void Platform::start()
+{
+    setFatalErrorReporter(showFatalErrorBox);
+    // The shell's opening of web addresses may hand them to components that need a single-threaded
+    // apartment on the calling thread.
+    m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+Platform::~Platform()
+{
+    setFatalErrorReporter({});
+    if (m_comStarted)
+        CoUninitialize();
+}
+
+void Platform::runEventLoop()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatch(message);
+}
+
+void Platform::dispatch(const MSG& message)
+{
+    const bool keyboard = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+    if (keyboard && m_keyboardFilter && m_keyboardFilter(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+int Platform::finish(int status)
+{
+    if (m_finished)
+        return status;
+    m_finished = true;
+    if (m_endHook)
+        m_endHook();
+    // A sound device that does not answer keeps the sound thread waiting on it, maybe for good. The
+    // program does not wait with it: past a short while it ends at once.
+    constexpr auto closingPatience = std::chrono::milliseconds(100);
+    if (!m_sound.closeDevice(closingPatience)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}

@@ -1,0 +1,68 @@
+#include "win32/platform/TickTimer.h"
+
+#include "core/FatalError.h"
+#include "win32/platform/SystemError.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+// Windows 10 (1803) and later; older headers do not name it.
+constexpr DWORD highResolutionTimer = 0x00000002;
+
+} // namespace
+
+TickTimer::TickTimer(const DesktopClock& clock, HWND window, UINT message)
+    : m_clock(clock)
+    , m_timer(CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS))
+    , m_quit(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    if (!m_timer) {
+        // An older system: a plain waitable timer, with the system's timer resolution raised to a
+        // millisecond while this lives.
+        m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+        m_raisedResolution = timeBeginPeriod(1) == TIMERR_NOERROR;
+    }
+    if (!m_timer || !m_quit)
+        fatalSystemError(FatalMessage::startupWindowFailed);
+    m_thread = std::jthread([this, window, message] { postTicks(window, message); });
+}
+
+TickTimer::~TickTimer()
+{
+    SetEvent(m_quit.get());
+    m_thread.join();
+    if (m_raisedResolution)
+        timeEndPeriod(1);
+}
+
+void TickTimer::postTicks(HWND window, UINT message)
+{
+    const HANDLE waitFor[] = {m_quit.get(), m_timer.get()};
+    while (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        PostMessageW(window, message, 0, 0);
+}
+
+void TickTimer::startAt(std::int64_t ms)
+{
+    m_active = true;
+    m_armedFor = ms;
+    // Relative times are negative; one that has passed already fires at once.
+    LARGE_INTEGER due;
+    due.QuadPart = -std::max<std::int64_t>(m_clock.hundredNsUntil(ms), 1);
+    SetWaitableTimer(m_timer.get(), &due, 0, nullptr, nullptr, FALSE);
+}
+
+void TickTimer::stop()
+{
+    m_active = false;
+    CancelWaitableTimer(m_timer.get());
+}
+
+bool TickTimer::takeTick()
+{
+    if (!m_active || m_clock.nowMs() < m_armedFor)
+        return false;
+    m_active = false;
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "canvas/CanvasEvents.h"
+#include "canvas/SpriteTemplate.h"
+#include "win32/platform/Handles.h"
+#include "window/EmbeddedData.h"
+#include "window/EventRouter.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class CanvasWidget;
+class HiddenControl;
+class LinkLabel;
+class MainWindow;
+class Platform;
+class UnclippedLabel;
+
+// Loads the main window from its description and holds what it built: the window (a MainWindow), its six
+// controls, the three sprite templates with their pictures and sounds, the routing of events to the game,
+// and the font, icons and cursor at the window's scale.
+class WindowLoader {
+public:
+    // Reads the window description into memory; data that it names and that is missing is fatal.
+    explicit WindowLoader(Platform& platform, DataSource data = findEmbeddedData);
+    ~WindowLoader();
+
+    // Creates the window and its controls with event delivery held, binds the game's routines, raises
+    // Created and then shows the window, active and with the canvas focused.
+    void load(std::span<const NamedHandler> handlers);
+    bool isOpen() const;
+    // Closes the window as its close box does.
+    void close();
+
+    // The place and size of a control on the client area, in the design's pixels whatever the scale; the
+    // description's values for a control that does not exist.
+    Rect controlPlace(Control control) const;
+    const SpriteTemplate& spriteTemplate(Control control) const;
+
+    MainWindow* window() const { return m_window.get(); }
+    CanvasWidget* canvasWidget() const { return m_canvas.get(); }
+    LinkLabel* homeLink() const { return m_link.get(); }
+    UnclippedLabel* label() const { return m_label.get(); }
+    HCURSOR linkCursor() const { return m_cursor.get(); }
+
+private:
+    void createControls();
+    void prepareTemplates();
+    void dressWindow();
+    // Places every control, and makes the font and the link's cursor, at the window's scale.
+    void layOut(int dpi);
+    // The bytes of data that the description names, all found present when the loader was made.
+    std::span<const std::uint8_t> dataOf(std::string_view path) const;
+
+    Platform& m_platform;
+    DataSource m_data;
+    EventRouter m_router;
+    LOGFONTW m_fontDescription{};
+    // The window and its controls use these: they go after them.
+    UniqueFont m_font;
+    UniqueIcon m_bigIcon;
+    UniqueIcon m_smallIcon;
+    UniqueIcon m_cursor;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<LinkLabel> m_link;
+    std::unique_ptr<UnclippedLabel> m_label;
+    std::vector<std::unique_ptr<HiddenControl>> m_templateControls;
+    std::unique_ptr<CanvasWidget> m_canvas;
+    std::map<Control, HWND> m_controls;
+    SpriteTemplates m_templates;
+    // A picture that could not be made costs only its look: said once on the debugger's output.
+    bool m_iconFailureSaid = false;
+    bool m_cursorFailureSaid = false;
+};
