@@ -90,6 +90,23 @@ TEST(TickTimer, isWokenEarlyWhenArmedForAnEarlierTimeAndPostsNothingOnceStopped)
     EXPECT_EQ(window.takenAt.size(), 1u);
 }
 
+// A clock a few milliseconds behind the one the waitable timer keeps, so that every wait ends before the
+// millisecond it was armed for has begun by this clock.
+class LaggingClock : public DesktopClock {
+public:
+    std::int64_t nowMs() const override { return DesktopClock::nowMs() - 3; }
+};
+
+TEST(TickTimer, aWaitThatEndsBeforeItsMillisecondWaitsOnInsteadOfLosingTheTick)
+{
+    const LaggingClock clock;
+    TimerWindow window(clock);
+    const std::int64_t armed = clock.nowMs() + 5;
+    window.timer->startAt(armed);
+    ASSERT_TRUE(pumpUntil([&] { return window.takenAt.size() == 1; }, 2000)) << "the tick was lost";
+    EXPECT_GE(window.takenAt[0], armed);
+}
+
 TEST(TickTimer, reachesTheWindowInsideAMessageBoxsLoop)
 {
     const DesktopClock clock;

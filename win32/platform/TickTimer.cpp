@@ -61,8 +61,15 @@ void TickTimer::stop()
 
 bool TickTimer::takeTick()
 {
-    if (!m_active || m_clock.nowMs() < m_armedFor)
+    if (!m_active)
         return false;
+    if (m_clock.nowMs() < m_armedFor) {
+        // The waitable timer keeps time by a clock of its own, which may end the wait a little before
+        // ours reaches the millisecond: the timer waits on for the rest of it, or the tick would be lost
+        // and everything on the canvas would stand still until the next key.
+        startAt(m_armedFor);
+        return false;
+    }
     m_active = false;
     return true;
 }

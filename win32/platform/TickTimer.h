@@ -26,7 +26,8 @@ public:
     void stop();
     bool isActive() const { return m_active; }
     // For each posted message the window receives: whether it is the tick the timer was armed for, once
-    // that millisecond has begun. A message left over from an earlier arming is not.
+    // that millisecond has begun. A message left over from an earlier arming is not, and one that comes
+    // before that millisecond has the timer wait on for it.
     bool takeTick();
 
 private:
