@@ -190,8 +190,9 @@ TEST_P(CoreCases, opensItsWindowWithItsTitleAndClientAreaCentredOnTheScreen)
         return;
     const Rect screen = desktop().screen();
     const Rect frame = desktop().frameRect();
-    EXPECT_NEAR(frame.x, (screen.width - frame.width) / 2, 1) << "frame " << frame.width << "x" << frame.height;
-    EXPECT_NEAR(frame.y, (screen.height - frame.height) / 2, 1) << "frame " << frame.width << "x" << frame.height;
+    const int slack = traits().centringSlack;
+    EXPECT_NEAR(frame.x, (screen.width - frame.width) / 2, slack) << "frame " << frame.width << "x" << frame.height;
+    EXPECT_NEAR(frame.y, (screen.height - frame.height) / 2, slack) << "frame " << frame.width << "x" << frame.height;
 }
 
 TEST_P(CoreCases, showsTheWholeBoardAtStartAsTheLinuxBuildDrawsIt)
@@ -249,6 +250,8 @@ TEST_P(CoreCases, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
     };
     for (const Case& test : {Case{Key::Right, 612}, Case{Key::Left, 4}}) {
         SCOPED_TRACE(test.key == Key::Right ? "right" : "left");
+        if (test.key == Key::Left)
+            desktop().endGame(); // before its ball falls and its game-over box takes the focus
         ASSERT_TRUE(desktop().startGame());
         // The arrows steer once a ball is in play.
         ASSERT_TRUE(desktop().launchBall());
@@ -413,8 +416,8 @@ ScaledField scaledField(Desktop& desktop, double scale)
     const Rect screen = desktop.screen();
     const int left = std::max(0, -client.x);
     const int top = std::max(0, -client.y);
-    const int right = std::min(static_cast<int>(canvasArea.width * scale), screen.width - client.x);
-    const int bottom = std::min(static_cast<int>(canvasArea.height * scale), screen.height - client.y);
+    const int right = std::min({static_cast<int>(canvasArea.width * scale), screen.width - client.x, client.width});
+    const int bottom = std::min({static_cast<int>(canvasArea.height * scale), screen.height - client.y, client.height});
     return {desktop.grab({left, top, right - left, bottom - top}), left, top};
 }
 
@@ -494,7 +497,10 @@ TEST_P(CoreCases, pressOnTheLinkHandsTheHomePageToTheBrowser)
 
     desktop().click(linkX, linkY);
     EXPECT_TRUE(XHarness::waitUntil([&] { return !opener.calls().empty(); }, patience)) << "no browser was asked";
-    EXPECT_EQ(opener.calls(), std::vector<std::string>{"[http://zelvor.example]"});
+    // Wine's launcher hands the address on in its canonical form, with the root path's slash.
+    const std::vector<std::string> calls = opener.calls();
+    const char* handed = traits().windowsBuild ? "[http://zelvor.example/]" : "[http://zelvor.example]";
+    EXPECT_EQ(calls, std::vector<std::string>{handed});
 }
 
 const DesktopRow desktops[] = {

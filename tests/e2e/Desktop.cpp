@@ -5,7 +5,6 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -47,7 +46,7 @@ public:
             XHarness::waitUntil([&] { return m_x.activeWindow() == m_window && boardShows(field()); }, patience);
         EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
         // Pointer positions are given in client coordinates, which must not move under the test's feet.
-        XHarness::waitUntil([&] { return offCentre() <= 1; }, centringPatience);
+        XHarness::waitUntil([&] { return offCentre() <= traits().centringSlack; }, centringPatience);
         return ready;
     }
 
@@ -98,7 +97,7 @@ public:
         return m_x.waitForExit(m_pid, patience, ProcessRunner::OnTimeout::Terminate);
     }
     std::string errors() override { return m_x.capturedStderr(m_pid); }
-    void pause(bool paused) override { kill(m_pid, paused ? SIGSTOP : SIGCONT); }
+    void endGame() override { m_x.terminate(m_pid); }
     ProcessRunner& processes() override { return m_x.processes(); }
 
 protected:
@@ -150,7 +149,7 @@ class WineDesktop : public X11Desktop {
 public:
     ~WineDesktop() override { forgetDpi(); }
 
-    DesktopTraits traits() const override { return {.windowsBuild = true}; }
+    DesktopTraits traits() const override { return {.centringSlack = 3, .windowsBuild = true}; }
 
     void launchAtDpi(int dpi) override
     {
@@ -281,7 +280,7 @@ public:
         return m_wayland.waitForExit(m_pid, patience, ProcessRunner::OnTimeout::Terminate);
     }
     std::string errors() override { return m_wayland.capturedStderr(m_pid); }
-    void pause(bool paused) override { kill(m_pid, paused ? SIGSTOP : SIGCONT); }
+    void endGame() override { m_wayland.waitForExit(m_pid, 0ms, ProcessRunner::OnTimeout::Terminate); }
     ProcessRunner& processes() override { return m_processes; }
 
 private:

@@ -21,6 +21,10 @@ enum class Closing { Escape, AltF4, CloseBox };
 struct DesktopTraits {
     // The window manager puts the frame where the program asks; a tiling compositor places it itself.
     bool programPlacesItsFrame = true;
+    // How far the frame the window manager draws may lie from the middle of the screen. Under Wine the
+    // program centres the frame of the system's own metrics, which the window manager draws again in its
+    // own sizes: its caption is a few pixels taller or shorter.
+    int centringSlack = 1;
     // Alt+F4 belongs to the window manager or the program; the compositor here binds nothing to it.
     bool altF4Closes = true;
     // The test can move the pointer and press its buttons.
@@ -69,8 +73,8 @@ public:
     // Waits for the exit and gives the status; after `patience` the game is ended and nothing is given.
     virtual std::optional<int> exitStatus() = 0;
     virtual std::string errors() = 0;
-    // Stops and resumes the game's process, as a busy machine may.
-    virtual void pause(bool paused) = 0;
+    // Ends the game at once, as the test's own clean-up, whatever it shows.
+    virtual void endGame() = 0;
     virtual ProcessRunner& processes() = 0;
 
     // Types a space and waits until the ball shows.

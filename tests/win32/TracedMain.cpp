@@ -4,7 +4,9 @@
 #include "win32/Win32Host.h"
 #include "win32/platform/Platform.h"
 
-#include <cstdio>
+#include <windows.h>
+
+#include <string_view>
 
 namespace {
 
@@ -13,8 +15,10 @@ void (*g_gameEndHook)() = nullptr;
 void tracedEndHook()
 {
     g_gameEndHook();
-    std::fputs("zelvor-blocks: end hook ran\n", stderr);
-    std::fflush(stderr);
+    // Written as it stands, without the C library's translation of line ends.
+    constexpr std::string_view line = "zelvor-blocks: end hook ran\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 class TracedHost : public Win32Host {
