@@ -354,6 +354,9 @@ TEST_P(CoreCases, ballThatFallsPastThePaddleOpensTheGameOverBoxWhoseButtonRebuil
         << "the board was not rebuilt";
     EXPECT_TRUE(XHarness::waitUntil([&] { return desktop().isFocused(); }, patience));
     EXPECT_TRUE(desktop().launchBall()) << "the next space did not start a new game";
+    // The keys that only the focused window hears reach it again too.
+    desktop().close(Closing::Escape);
+    EXPECT_EQ(desktop().exitStatus(), 0) << "Esc did not end the second game";
 }
 
 TEST_P(CoreCases, escAltF4AndTheCloseBoxEndWithStatusZeroAndTheEndHookOnce)
