@@ -1,7 +1,5 @@
 #include "win32/Win32Host.h"
 
-#include "win32/platform/MessageBox.h"
-
 void Win32Host::initPlatform()
 {
     m_platform.start();
@@ -16,5 +14,5 @@ void Win32Host::runEventLoop()
 
 int Win32Host::showMessageBox(std::string_view text, int flags, std::string_view title)
 {
-    return ::showMessageBox(text, flags, title);
+    return m_window->showMessageBox(text, flags, title);
 }

@@ -1,8 +1,5 @@
 #include "tests/e2e/GameSession.h"
 
-#include <X11/keysym.h>
-#include <functional>
-
 namespace e2e {
 namespace {
 
@@ -10,40 +7,20 @@ constexpr const char* endHookLine = "zelvor-blocks: end hook ran\n";
 
 using GameEndingTest = GameTest;
 
-TEST_F(GameEndingTest, everyWayOfClosingEndsWithStatusZeroAndTheEndHookOnce)
+TEST_F(GameEndingTest, anotherProgramDestroyingTheWindowEndsWithStatusZeroAndTheEndHookOnce)
 {
-    enum class Moment { BoardReady, BallInFlight, GameOverBoxOpen };
-    struct Case {
-        const char* how;
-        Moment when;
-        std::function<void(XHarness&, Window)> close;
-    };
-    const auto escape = [](XHarness& h, Window) { h.tapKey(XK_Escape); };
-    const auto altF4 = [](XHarness& h, Window) { h.tapKeyCombo({XK_Alt_L, XK_F4}); };
-    const auto closeBox = [](XHarness& h, Window w) { h.requestClose(w); };
-    // As another program may do it, without asking the game or the window manager.
-    const auto destroy = [](XHarness& h, Window w) { h.destroyWindow(w); };
-    const std::vector<Case> cases{
-        {"Esc", Moment::BoardReady, escape},
-        {"Alt+F4", Moment::BoardReady, altF4},
-        {"the close box", Moment::BoardReady, closeBox},
-        {"Esc while the ball flies", Moment::BallInFlight, escape},
-        {"Alt+F4 while the ball flies", Moment::BallInFlight, altF4},
-        {"another program destroying the window", Moment::BoardReady, destroy},
-        {"another program destroying the window under the game-over box", Moment::GameOverBoxOpen, destroy},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.how);
+    // As another program may do it, without asking the game or the window manager; Esc, Alt+F4 and the
+    // close box are cases of the desktops' table (CoreCasesTest.cpp).
+    for (const bool underGameOverBox : {false, true}) {
+        SCOPED_TRACE(underGameOverBox ? "under the game-over box" : "with the board ready");
         const Game game = startGame();
         ASSERT_NE(game.window, NoWindow);
-        if (test.when != Moment::BoardReady) {
+        if (underGameOverBox) {
             ASSERT_TRUE(launchBall(game).has_value());
-        }
-        if (test.when == Moment::GameOverBoxOpen) {
             ASSERT_NE(waitForMessageBox(game), NoWindow);
         }
 
-        test.close(x(), game.window);
+        x().destroyWindow(game.window);
         EXPECT_EQ(exitStatus(game), 0);
         // Nothing but the traced end hook: a normal run prints nothing.
         EXPECT_EQ(x().capturedStderr(game.pid), endHookLine);

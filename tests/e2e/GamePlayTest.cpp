@@ -3,28 +3,16 @@
 
 #include <X11/keysym.h>
 #include <cmath>
-#include <numbers>
-#include <set>
 #include <thread>
 
 namespace e2e {
 namespace {
 
 constexpr int paddleStartLeft = 308;
-constexpr int paddleStep = 8;
-// The ball's centre where it is made: the template's place plus half of the 20-pixel ball.
-constexpr Point ballStartCentre{338, 442};
 // The first launch of every run flies at 332 degrees, so it always knocks out the same block: the second
 // one of the lowest row.
-constexpr int firstLaunchHeading = 332 - 360;
 constexpr int firstHitRow = 9;
 constexpr int firstHitColumn = 1;
-
-// Degrees clockwise from straight up, as the game measures headings.
-double headingBetween(const Point& from, const Point& to)
-{
-    return std::atan2(to.x - from.x, from.y - to.y) * 180 / std::numbers::pi;
-}
 
 double distance(const Point& a, const Point& b)
 {
@@ -39,68 +27,6 @@ protected:
         return paddleLeft(x().grab(game.window, {0, paddleMiddleRow, canvasArea.width, 1}), 0);
     }
 };
-
-TEST_F(GamePlayTest, spaceWithoutAClickLaunchesTheBallUpAndALittleToTheLeft)
-{
-    const Game game = startGame();
-    ASSERT_NE(game.window, NoWindow);
-
-    const std::optional<Point> first = launchBall(game);
-    ASSERT_TRUE(first.has_value()) << "no ball after a space";
-    std::optional<Point> later;
-    ASSERT_TRUE(XHarness::waitUntil(
-        [&] {
-            later = ballCentre(canvas(game));
-            return later && distance(*first, *later) >= 60;
-        },
-        patience, 2ms));
-
-    EXPECT_LT(later->y, first->y);
-    EXPECT_LT(later->x, first->x);
-    EXPECT_NEAR(headingBetween(*first, *later), firstLaunchHeading, 2.5);
-    EXPECT_NEAR(headingBetween(ballStartCentre, *later), firstLaunchHeading, 2.5) << "the ball starts elsewhere";
-}
-
-TEST_F(GamePlayTest, heldArrowStepsThePaddleByEightUpToTheEdge)
-{
-    struct Case {
-        const char* key;
-        KeySym keysym;
-        int edgeLeft;
-    };
-    for (const Case& test : {Case{"right", XK_Right, 612}, Case{"left", XK_Left, 4}}) {
-        SCOPED_TRACE(test.key);
-        const Game game = startGame();
-        ASSERT_NE(game.window, NoWindow);
-        // The arrows steer once a ball is in play.
-        ASSERT_TRUE(launchBall(game).has_value());
-
-        std::vector<int> seen{paddleStartLeft};
-        x().keyDown(test.keysym);
-        const bool reached = XHarness::waitUntil(
-            [&] {
-                const std::optional<int> left = paddleNow(game);
-                if (left && *left != seen.back())
-                    seen.push_back(*left);
-                return left == test.edgeLeft;
-            },
-            patience, 1ms);
-        // Held on against the edge, it goes no further.
-        const bool wentPast = XHarness::waitUntil([&] { return paddleNow(game) != test.edgeLeft; }, 150ms, 5ms);
-        x().keyUp(test.keysym);
-
-        EXPECT_TRUE(reached) << "the paddle stopped at " << seen.back();
-        EXPECT_FALSE(wentPast);
-        std::set<int> steps;
-        for (std::size_t i = 1; i < seen.size(); ++i) {
-            EXPECT_EQ((seen[i] - paddleStartLeft) % paddleStep, 0) << "at " << seen[i];
-            steps.insert(std::abs(seen[i] - seen[i - 1]));
-        }
-        EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
-        x().tapKey(XK_Escape);
-        EXPECT_EQ(exitStatus(game), 0);
-    }
-}
 
 TEST_F(GamePlayTest, spaceStillLaunchesAfterAnotherWindowHadTheFocus)
 {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int clientWidth = 689;
 constexpr int clientHeight = 514;
-constexpr const char* title = "Zelvor打方块小游戏-小游戏交流地址zelvor.example";
 
 // Memory the process holds, as the kernel counts it.
 long residentMebibytes(pid_t pid)
@@ -40,28 +39,11 @@ Image shippedIcon(int size)
 
 using GameWindowTest = GameTest;
 
-TEST_F(GameWindowTest, opensCentredWithItsTitleAndAFixedClientArea)
+TEST_F(GameWindowTest, mayBeResizedButRefusesToStayMaximised)
 {
     const Game game = startGame();
     ASSERT_NE(game.window, NoWindow);
-
-    EXPECT_EQ(x().title(game.window), title);
-    const Rect client = x().clientRect(game.window);
-    EXPECT_EQ(client.width, clientWidth);
-    EXPECT_EQ(client.height, clientHeight);
     EXPECT_TRUE(x().windowAllowsResize(game.window));
-
-    // The window centres itself once the window manager has framed it.
-    XHarness::waitUntil([&] { return offCentre(game) <= 1; }, patience);
-    const Rect frame = x().frameRect(game.window);
-    EXPECT_LE(offCentre(game), 1) << "frame " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
-                                  << " on a " << x().screenRect().width << "x" << x().screenRect().height << " screen";
-}
-
-TEST_F(GameWindowTest, refusesToStayMaximised)
-{
-    const Game game = startGame();
-    ASSERT_NE(game.window, NoWindow);
     EXPECT_EQ(motifHintsOfferMaximize(x(), game.window), false);
 
     ASSERT_LE(offCentre(game), 1);

@@ -83,6 +83,17 @@ TEST_F(MessageBoxes, aTaskModalBoxBelongsToNoWindowAndDisablesTheProgramsWindows
     EXPECT_TRUE(IsWindowEnabled(window())) << "enabled again once the box is gone";
 }
 
+// Without waiting for the window manager to give the window the focus again, which it may do late or not at
+// all: Esc, which only the focused window hears, must close the window at once.
+TEST_F(MessageBoxes, theGamesBoxLeavesTheWindowActiveWithItsCanvasFocusedOnceItIsGone)
+{
+    whenABoxOpens([](HWND box) { pressButton(box, IDOK); });
+    game().showMessageBox("游戏结束", MessageBoxFlags::iconInformation, "提示：");
+
+    EXPECT_EQ(GetActiveWindow(), window());
+    EXPECT_EQ(GetFocus(), canvas());
+}
+
 TEST_F(MessageBoxes, aSystemModalBoxStaysOnTopOfEverything)
 {
     EXPECT_EQ(messageBoxStyle(MessageBoxFlags::systemModal) & MB_TASKMODAL, 0u);

@@ -97,6 +97,13 @@ void MainWindow::showCentred()
     handFocusOn();
 }
 
+void MainWindow::takeFocusBack()
+{
+    SetForegroundWindow(handle());
+    SetActiveWindow(handle());
+    handFocusOn();
+}
+
 void MainWindow::close()
 {
     if (handle())

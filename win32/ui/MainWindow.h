@@ -28,6 +28,8 @@ public:
 
     // Shows the window centred on the primary monitor, active, with the focus handed on.
     void showCentred();
+    // Makes the window the active one again, with the focus handed on.
+    void takeFocusBack();
     // Closes the window as its close box does.
     void close();
     bool isClosed() const { return m_closed; }

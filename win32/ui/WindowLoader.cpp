@@ -3,6 +3,7 @@
 #include "core/FatalError.h"
 #include "win32/platform/Dpi.h"
 #include "win32/platform/Icons.h"
+#include "win32/platform/MessageBox.h"
 #include "win32/platform/Platform.h"
 #include "win32/platform/SystemError.h"
 #include "win32/platform/TextRendering.h"
@@ -93,6 +94,17 @@ void WindowLoader::close()
 {
     if (isOpen())
         m_window->close();
+}
+
+int WindowLoader::showMessageBox(std::string_view text, int flags, std::string_view title)
+{
+    const int answer = ::showMessageBox(text, flags, title);
+    // The box disabled the window while it was open, so when it went the system found no window of the
+    // program to activate, and the focus went nowhere: keys that only the focused window hears, Esc among
+    // them, would be lost until the window manager happened to give the window the focus again.
+    if (isOpen())
+        m_window->takeFocusBack();
+    return answer;
 }
 
 void WindowLoader::createControls()

@@ -36,6 +36,8 @@ public:
     bool isOpen() const;
     // Closes the window as its close box does.
     void close();
+    // Shows a message box as the platform does, then hands the activation and the focus back to the window.
+    int showMessageBox(std::string_view text, int flags, std::string_view title);
 
     // The place and size of a control on the client area, in the design's pixels whatever the scale; the
     // description's values for a control that does not exist.

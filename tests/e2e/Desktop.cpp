@@ -1,0 +1,334 @@
+#include "tests/e2e/Desktop.h"
+
+#include "tests/e2e/BoardReading.h"
+#include "tests/e2e/WaylandHarness.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int paddleStartLeft = 308;
+// Where the pointer waits: on the bare desktop, far from where the game's window opens.
+constexpr int parkedPointerX = 4;
+constexpr int parkedPointerY = 4;
+constexpr auto centringPatience = 3s;
+
+bool boardShows(const Image& field)
+{
+    return paddleLeft(field) == paddleStartLeft;
+}
+
+// The game on an X server: the Linux build itself, or the Windows build through Wine, whose windows are X
+// windows too.
+class X11Desktop : public Desktop {
+public:
+    X11Desktop() { m_x.movePointer(parkedPointerX, parkedPointerY); }
+
+    DesktopTraits traits() const override { return {}; }
+
+    bool startGame(bool sound, const Environment& extraEnv) override
+    {
+        m_pid = launch(sound, extraEnv);
+        m_window = m_x.waitForClientWindow(m_pid, patience);
+        if (m_window == NoWindow) {
+            ADD_FAILURE() << "the game showed no window; it said: " << m_x.capturedStderr(m_pid);
+            return false;
+        }
+        const bool ready =
+            XHarness::waitUntil([&] { return m_x.activeWindow() == m_window && boardShows(field()); }, patience);
+        EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
+        // Pointer positions are given in client coordinates, which must not move under the test's feet.
+        XHarness::waitUntil([&] { return offCentre() <= traits().centringSlack; }, centringPatience);
+        return ready;
+    }
+
+    void launchAtDpi(int) override { ADD_FAILURE() << "this desktop takes no dpi of its own"; }
+
+    std::string title() override { return m_x.title(m_window); }
+    Rect clientRect() override { return m_x.clientRect(m_window); }
+    Rect frameRect() override { return m_x.frameRect(m_window); }
+    Rect screen() override { return m_x.screenRect(); }
+    Image grab(const Rect& area) override { return m_x.grab(m_window, area); }
+
+    void tapKey(Key key) override { m_x.tapKey(keysym(key)); }
+
+    bool holdKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld) override
+    {
+        const auto until = std::chrono::steady_clock::now() + duration;
+        m_x.keyDown(keysym(key));
+        while (std::chrono::steady_clock::now() < until)
+            whileHeld();
+        m_x.keyUp(keysym(key));
+        return true;
+    }
+
+    void click(int clientX, int clientY) override { m_x.clickAt(m_window, clientX, clientY); }
+    bool isFocused() override { return m_x.activeWindow() == m_window; }
+
+    std::optional<std::string> waitForMessageBox() override
+    {
+        Window box = NoWindow;
+        XHarness::waitUntil([&] { return (box = messageBox()) != NoWindow && m_x.activeWindow() == box; }, patience);
+        if (box == NoWindow || m_x.activeWindow() != box)
+            return std::nullopt;
+        return m_x.title(box);
+    }
+    bool messageBoxShows() override { return messageBox() != NoWindow; }
+
+    void close(Closing how) override
+    {
+        switch (how) {
+        case Closing::Escape: m_x.tapKey(XK_Escape); break;
+        case Closing::AltF4: m_x.tapKeyCombo({XK_Alt_L, XK_F4}); break;
+        case Closing::CloseBox: m_x.requestClose(m_window); break;
+        }
+    }
+
+    std::optional<int> exitStatus() override
+    {
+        return m_x.waitForExit(m_pid, patience, ProcessRunner::OnTimeout::Terminate);
+    }
+    std::string errors() override { return m_x.capturedStderr(m_pid); }
+    void endGame() override { m_x.terminate(m_pid); }
+    ProcessRunner& processes() override { return m_x.processes(); }
+
+protected:
+    virtual pid_t launch(bool sound, const Environment& extraEnv)
+    {
+        Environment environment = extraEnv;
+        environment.emplace_back("SDL_AUDIODRIVER", sound ? "" : "dummy");
+        return m_x.launch(ZELVOR_BINARY, {}, environment);
+    }
+
+    static KeySym keysym(Key key)
+    {
+        switch (key) {
+        case Key::Space: return XK_space;
+        case Key::Left: return XK_Left;
+        case Key::Right: return XK_Right;
+        case Key::Return: return XK_Return;
+        case Key::Escape: return XK_Escape;
+        case Key::IgnoredLetter: return XK_x;
+        }
+        return XK_x;
+    }
+
+    int offCentre()
+    {
+        const Rect screen = m_x.screenRect();
+        const Rect frame = m_x.frameRect(m_window);
+        return std::max(std::abs(frame.x - (screen.width - frame.width) / 2),
+                        std::abs(frame.y - (screen.height - frame.height) / 2));
+    }
+
+    Window messageBox()
+    {
+        for (Window window : m_x.clientWindows(m_pid)) {
+            if (window != m_window && m_x.isViewable(window))
+                return window;
+        }
+        return NoWindow;
+    }
+
+    XHarness m_x;
+    pid_t m_pid = 0;
+    Window m_window = NoWindow;
+};
+
+// The Windows build under Wine, in the prefix that the caller set up and on the same X server. Wine plays
+// through the PulseAudio service the prefix is pointed at; the test's sound server, under ./test.
+class WineDesktop : public X11Desktop {
+public:
+    ~WineDesktop() override { forgetDpi(); }
+
+    DesktopTraits traits() const override { return {.centringSlack = 3, .windowsBuild = true}; }
+
+    void launchAtDpi(int dpi) override
+    {
+        setDpi(dpi);
+        m_pid = launch(true, {});
+        m_window = m_x.waitForClientWindow(m_pid, patience);
+        ASSERT_NE(m_window, NoWindow) << "the game showed no window; it said: " << m_x.capturedStderr(m_pid);
+        forgetDpi();
+    }
+
+protected:
+    pid_t launch(bool, const Environment& extraEnv) override { return m_x.launch("wine", {windowsBinary()}, extraEnv); }
+
+private:
+    static std::string windowsBinary()
+    {
+        const char* path = std::getenv("ZELVOR_WINDOWS_BINARY");
+        return path ? path : "";
+    }
+
+    // The user's dpi, which Wine reads as a program starts.
+    void setDpi(int dpi)
+    {
+        runReg({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi),
+                "/f"});
+        m_dpiSet = true;
+    }
+    void forgetDpi()
+    {
+        if (std::exchange(m_dpiSet, false))
+            runReg({"delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+    }
+    void runReg(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "reg");
+        ProcessRunner runner;
+        const pid_t reg = runner.launch("wine", arguments);
+        EXPECT_EQ(runner.waitForExit(reg, 30s, ProcessRunner::OnTimeout::Terminate), 0)
+            << "wine reg " << arguments[1] << " failed: " << runner.capturedStderr(reg);
+    }
+
+    bool m_dpiSet = false;
+};
+
+// The Linux build under a compositor of the test's own, which tiles its windows and binds no keys of its
+// own; the harness has no pointer.
+class WaylandDesktop : public Desktop {
+public:
+    DesktopTraits traits() const override
+    {
+        return {.programPlacesItsFrame = false, .altF4Closes = false, .pointer = false};
+    }
+
+    bool startGame(bool sound, const Environment& extraEnv) override
+    {
+        Environment environment = extraEnv;
+        environment.emplace_back("SDL_AUDIODRIVER", sound ? "" : "dummy");
+        m_pid = m_wayland.launch(ZELVOR_BINARY, {}, environment);
+        const bool shown = WaylandHarness::waitUntil(
+            [&] {
+                const std::vector<WaylandWindow> windows = m_wayland.windows(m_pid);
+                if (windows.empty() || !windows.front().focused)
+                    return false;
+                m_window = windows.front();
+                return boardShows(field());
+            },
+            patience);
+        EXPECT_TRUE(shown) << "the game showed no board in a window with the focus; it said: "
+                           << m_wayland.capturedStderr(m_pid) << "\nthe compositor said: " << m_wayland.compositorLog();
+        return shown;
+    }
+
+    void launchAtDpi(int) override { ADD_FAILURE() << "this desktop takes no dpi of its own"; }
+
+    std::string title() override { return m_window.title; }
+    Rect clientRect() override { return m_window.content; }
+    Rect frameRect() override { return m_window.content; }
+    Rect screen() override { return WaylandHarness::screen; }
+    Image grab(const Rect& area) override
+    {
+        return m_wayland.grab({m_window.content.x + area.x, m_window.content.y + area.y, area.width, area.height});
+    }
+
+    void tapKey(Key key) override { m_wayland.tapKey(name(key)); }
+    bool holdKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld) override
+    {
+        const pid_t holder = m_wayland.holdKey(name(key), duration);
+        const auto deadline = std::chrono::steady_clock::now() + duration + patience;
+        while (m_wayland.isRunning(holder) && std::chrono::steady_clock::now() < deadline)
+            whileHeld();
+        return m_wayland.waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate) == 0;
+    }
+    void click(int, int) override { ADD_FAILURE() << "this desktop has no pointer"; }
+    bool isFocused() override
+    {
+        const std::optional<WaylandWindow> now = m_wayland.window(m_window.id);
+        return now && now->focused;
+    }
+
+    std::optional<std::string> waitForMessageBox() override
+    {
+        std::optional<WaylandWindow> box;
+        WaylandHarness::waitUntil(
+            [&] {
+                const std::vector<WaylandWindow> windows = m_wayland.windows(m_pid);
+                if (windows.size() > 1 && windows.back().focused)
+                    box = windows.back();
+                return box.has_value();
+            },
+            patience);
+        if (!box)
+            return std::nullopt;
+        return box->title;
+    }
+    bool messageBoxShows() override { return m_wayland.windows(m_pid).size() > 1; }
+
+    void close(Closing how) override
+    {
+        if (how == Closing::CloseBox)
+            m_wayland.command("[con_id=" + std::to_string(m_window.id) + "] kill");
+        else if (how == Closing::Escape)
+            m_wayland.tapKey("Escape");
+        else
+            ADD_FAILURE() << "nothing here closes a window on Alt+F4";
+    }
+    std::optional<int> exitStatus() override
+    {
+        return m_wayland.waitForExit(m_pid, patience, ProcessRunner::OnTimeout::Terminate);
+    }
+    std::string errors() override { return m_wayland.capturedStderr(m_pid); }
+    void endGame() override { m_wayland.waitForExit(m_pid, 0ms, ProcessRunner::OnTimeout::Terminate); }
+    ProcessRunner& processes() override { return m_processes; }
+
+private:
+    static std::string name(Key key)
+    {
+        switch (key) {
+        case Key::Space: return "space";
+        case Key::Left: return "Left";
+        case Key::Right: return "Right";
+        case Key::Return: return "Return";
+        case Key::Escape: return "Escape";
+        case Key::IgnoredLetter: return "x";
+        }
+        return "x";
+    }
+
+    WaylandHarness m_wayland;
+    ProcessRunner m_processes;
+    pid_t m_pid = 0;
+    WaylandWindow m_window;
+};
+
+} // namespace
+
+Image Desktop::field()
+{
+    return grab(canvasArea);
+}
+
+bool Desktop::launchBall()
+{
+    tapKey(Key::Space);
+    return XHarness::waitUntil([&] { return ballCentre(field()).has_value(); }, patience, 2ms);
+}
+
+std::unique_ptr<Desktop> linuxOnX11()
+{
+    return std::make_unique<X11Desktop>();
+}
+
+std::unique_ptr<Desktop> linuxOnWayland()
+{
+    return std::make_unique<WaylandDesktop>();
+}
+
+std::unique_ptr<Desktop> windowsUnderWine()
+{
+    return std::make_unique<WineDesktop>();
+}
+
+} // namespace e2e
