@@ -1,7 +1,8 @@
 # Sourced by bench/report, not run: the rows of the Windows build (build-windows) under Wine, on the
 # report's display and sound server, measured from outside as the Linux rows are, each against a floor
-# measured in the same run. Needs the report's stats, row and cpuOf, and tools/wine.sh; wineRows starts
-# Wine in a fresh prefix and prints one table; the report's clean-up stops Wine.
+# measured in the same run. Needs the report's stats, row, cpuOf, startGame and stopGame (the Linux
+# build, the floor under the paces), and tools/wine.sh. wineRows starts Wine in a fresh prefix and
+# prints one table; the report's clean-up stops Wine.
 
 wineGamePid=""
 wineFloorPid=""
@@ -77,8 +78,9 @@ wineRows() {
     wait "$windowManagerPid" 2>/dev/null || true
     local startup gameFrame gameFrameWorst bareFrame bareFrameWorst
     startup=$("$bin/startup_bench" --runs 20 --warmup 2 --text-at 5,498,312,16 "wine $exe" "wine $floors/bare_win32_window.exe")
-    read -r gameFrame gameFrameWorst < <(echo "$startup" | awk 'NR == 2 { print $6, $7 }')
-    read -r bareFrame bareFrameWorst < <(echo "$startup" | awk 'NR == 3 { print $6, $7 }')
+    # Counted from the end of the line: the command, Wine and the program, is two words.
+    read -r gameFrame gameFrameWorst < <(echo "$startup" | awk 'NR == 2 { print $(NF - 2), $(NF - 1) }')
+    read -r bareFrame bareFrameWorst < <(echo "$startup" | awk 'NR == 3 { print $(NF - 2), $(NF - 1) }')
     row "start-up to the first painted frame, help line's glyphs on the face colour" \
         "bare Win32 window with the same help line: $bareFrame ms (worst $bareFrameWorst)" "≤ 1.05 ×" \
         "$gameFrame ms" "$gameFrameWorst ms" "$(awk -v a="$gameFrame" -v b="$bareFrame" 'BEGIN { printf "%.2f ×", a / b }')"
@@ -142,11 +144,15 @@ wineRows() {
 
     # The paces from the screen, the paddle with the left arrow held and the ball in its first flight
     # both at once, five games on a quiet machine and five beside two busy workers, one a core: the
-    # paces must hold through a busy machine's timer jitter.
-    local load paddles balls paddle ball stall stalls
+    # paces must hold through a busy machine's timer jitter. The Linux build's paces under the same
+    # load, its games taking turns with these, are the floor.
+    local load paddles balls linuxPaddles linuxBalls stalls paddle ball stall beside
+    local linuxBall linuxPaddle
     for load in quiet busy; do
         paddles=()
         balls=()
+        linuxPaddles=()
+        linuxBalls=()
         stalls=()
         if [ "$load" = busy ]; then
             stress-ng --cpu 2 --quiet >/dev/null 2>&1 </dev/null &
@@ -162,19 +168,30 @@ wineRows() {
             balls+=("$ball")
             stalls+=("$stall")
             stopWineProgram "$wineGamePid"
+            startGame
+            xdotool key x
+            sleep 0.5
+            read -r _ paddle _ _ ball _ _ _ < <("$bin/screen_speeds" "$window")
+            linuxPaddles+=("$paddle")
+            linuxBalls+=("$ball")
+            stopGame
         done
         if [ -n "$stressPid" ]; then
             stopWineProgram "$stressPid"
             stressPid=""
         fi
-        local beside="on a quiet machine"
+        beside="on a quiet machine"
         [ "$load" = busy ] && beside="beside stress-ng --cpu 2"
+        read -r linuxBall _ _ < <(paceStats 400 "${linuxBalls[@]}")
         read -r m w ratio < <(paceStats 400 "${balls[@]}")
         row "the ball's pace from the screen, first flight, $beside (5 games; the tool held back ≤ $(printf '%s\n' "${stalls[@]}" | sort -n | tail -1) ms)" \
-            "exact: 400.0 px/s (4 px every 10 ms)" "≥ 99.5 % (398.0 px/s)" "$m px/s" "$w px/s" "$ratio"
+            "the Linux build, same load: $linuxBall px/s ($(printf '%s\n' "${linuxBalls[@]}" | sort -n | paste -sd' '))" \
+            "≥ 99.5 % of 400 px/s (398.0)" "$m px/s" "$w px/s" "$ratio of 400"
+        read -r linuxPaddle _ _ < <(paceStats 533.333 "${linuxPaddles[@]}")
         read -r m w ratio < <(paceStats 533.333 "${paddles[@]}")
         row "the paddle's pace from the screen, left arrow held, $beside (5 games)" \
-            "exact: 533.3 px/s (8 px every 15 ms)" "533.3 px/s ± 1 % (528.0-538.7)" "$m px/s" "$w px/s" "$ratio"
+            "the Linux build, same load: $linuxPaddle px/s ($(printf '%s\n' "${linuxPaddles[@]}" | sort -n | paste -sd' '))" \
+            "533.3 px/s ± 1 % (528.0-538.7)" "$m px/s" "$w px/s" "$ratio of 533.3"
     done
     echo
 }
