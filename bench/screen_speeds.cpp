@@ -82,12 +82,8 @@ std::optional<int> paddleLeft(Display* display, Window window)
     return left;
 }
 
-enum class Cut { Allowed, NotAllowed };
-
-// The middle of the grey ball within the flight area; the sky, blue well above red, is not the ball. A
-// ball cut by the area's edge has its middle moved inward, toward the part that shows: where speeds are
-// taken from its middle, a ball that touches the edge is not taken at all.
-std::optional<std::pair<double, double>> ballMiddle(Display* display, Window window, Cut cut = Cut::Allowed)
+// The middle of the grey ball within the flight area; the sky, blue well above red, is not the ball.
+std::optional<std::pair<double, double>> ballMiddle(Display* display, Window window)
 {
     XImage* area = XGetImage(display, window, flightLeft, flightTop, flightWidth, flightHeight, AllPlanes, ZPixmap);
     if (!area)
@@ -95,7 +91,6 @@ std::optional<std::pair<double, double>> ballMiddle(Display* display, Window win
     double sumX = 0;
     double sumY = 0;
     int count = 0;
-    bool touchesEdge = false;
     for (int y = 0; y < flightHeight; ++y) {
         for (int x = 0; x < flightWidth; ++x) {
             const unsigned long rgb = rgbAt(area, x, y);
@@ -105,13 +100,12 @@ std::optional<std::pair<double, double>> ballMiddle(Display* display, Window win
                 sumX += x;
                 sumY += y;
                 ++count;
-                touchesEdge = touchesEdge || x == 0 || y == 0 || x == flightWidth - 1 || y == flightHeight - 1;
             }
         }
     }
     XDestroyImage(area);
     // A ball cut by the area's edge has its middle elsewhere.
-    if (count < 250 || (cut == Cut::NotAllowed && touchesEdge))
+    if (count < 250)
         return std::nullopt;
     return std::pair{flightLeft + sumX / count, flightTop + sumY / count};
 }
@@ -243,7 +237,7 @@ int main(int argc, char** argv)
         if (const std::optional<int> left = paddleLeft(display, window))
             paddle.push_back({now(), static_cast<double>(*left), 0});
         if (!ballGone) {
-            const auto middle = ballMiddle(display, window, Cut::NotAllowed);
+            const auto middle = ballMiddle(display, window);
             if (middle)
                 ball.push_back({now(), middle->first, middle->second});
             ballGone = !middle && !ball.empty();
