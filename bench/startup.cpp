@@ -250,7 +250,8 @@ bool showsTextOnAFace(const std::vector<std::uint32_t>& pixels)
         return std::array{pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff};
     };
     const auto light = [&](std::uint32_t pixel) { return std::ranges::min(channels(pixel)) >= 0xb0; };
-    const auto dark = [&](std::uint32_t pixel) { return std::ranges::max(channels(pixel)) <= 0x40; };
+    // Glyphs smoothed in grey, as the Windows build's are under Wine, have few pixels near black.
+    const auto dark = [&](std::uint32_t pixel) { return std::ranges::max(channels(pixel)) <= 0x60; };
     return light(commonest) && std::ranges::count_if(pixels, dark) > 40;
 }
 
