@@ -4,6 +4,7 @@
 #include "window/FrameSampling.h"
 #include "window/WindowDescription.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -123,6 +124,17 @@ bool CanvasWidget::focusNextPrevChild(bool)
 {
     // The canvas is the window's only tab stop: Tab leaves the focus where it is.
     return true;
+}
+
+void CanvasWidget::focusInEvent(QFocusEvent* event)
+{
+    // The widget's own answer repaints the whole field, which the first frame would wait behind.
+    event->accept();
+}
+
+void CanvasWidget::focusOutEvent(QFocusEvent* event)
+{
+    event->accept();
 }
 
 void CanvasWidget::boundaryCollision(const BoundaryCollision& hit)

@@ -130,3 +130,30 @@ TEST_F(HighDensity, drawsEveryCanvasPixelAsACrispSquareAndKeepsTheGeometry)
     }
     EXPECT_EQ(differing, 0) << "smoothed or misplaced pixels";
 }
+
+// Counts the paint events one widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(CanvasPainting, repaintsNothingWhenItLosesOrGetsTheFocus)
+{
+    // A repaint of the whole field on the first focus would hold up the window's first frame.
+    QTest::qWait(20);
+    PaintCounter paints(canvasWidget());
+    canvasWidget()->clearFocus();
+    QCoreApplication::processEvents();
+    canvasWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(canvasWidget()->hasFocus());
+    EXPECT_EQ(paints.count, 0);
+}
