@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "qt/platform/DestroyedWindowWatch.h"
+#include "qt/platform/FatalErrorBox.h"
 #include "qt/platform/Platform.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/TextRendering.h"

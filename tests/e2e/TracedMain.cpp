@@ -1,8 +1,8 @@
 // The game as players run it, with one addition for the end-to-end tests: a line on standard error
 // when the end-of-program hook has run. Through it the tests see that every way of ending the program
 // runs the hook once, and that a fatal error does not run it.
-#include "qt/QtHost.h"
 #include "game/Game.h"
+#include "qt/QtHost.h"
 #include "qt/platform/Platform.h"
 #include "qt/platform/StartupEnvironment.h"
 
@@ -32,7 +32,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    keepStandardStreamsSafe();
+    openMissingStandardStreams();
+    letWritesToClosedPipesFail();
     Platform platform(argc, argv);
     TracedHost host(platform);
     const int status = startProgram(host);

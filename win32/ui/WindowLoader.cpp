@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "win32/platform/Dpi.h"
+#include "win32/platform/FatalErrorBox.h"
 #include "win32/platform/Icons.h"
 #include "win32/platform/Platform.h"
 #include "win32/platform/SystemError.h"
