@@ -52,4 +52,5 @@ private:
     DesktopScaling m_desktopScaling;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;
+    bool m_wakeUpsHeld = false;
 };

@@ -133,7 +133,6 @@ void WindowLoader::createControls()
 {
     installAccessibleRoles();
     m_window = std::make_unique<MainWindow>();
-    m_controls.emplace(Control::MainWindow, m_window.get());
     MainWindow* window = m_window.get();
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
@@ -192,7 +191,6 @@ void WindowLoader::createControls()
         else
             widget->setGeometry(box);
         widget->setVisible(description.visible);
-        m_controls.emplace(description.control, widget);
     }
 }
 
@@ -219,20 +217,4 @@ void WindowLoader::prepareTemplates()
 std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
 {
     return m_data(path).value_or(std::span<const std::uint8_t>{});
-}
-
-QRect WindowLoader::controlPlace(Control control) const
-{
-    if (const auto found = m_controls.find(control); found != m_controls.end())
-        return found->second == m_label ? m_label->box() : found->second->geometry();
-    // Not created yet: the values of the description.
-    const Rect designed = designedPlace(control);
-    return {designed.left, designed.top, designed.width, designed.height};
-}
-
-const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const
-{
-    static const SpriteTemplate none;
-    const auto found = m_templates.find(control);
-    return found == m_templates.end() ? none : found->second;
 }

@@ -231,10 +231,3 @@ Rect WindowLoader::controlPlace(Control control) const
         return designed(m_label->box(), m_window->dpi());
     return designed(windowRect(found->second), m_window->dpi());
 }
-
-const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const
-{
-    static const SpriteTemplate none;
-    const auto found = m_templates.find(control);
-    return found == m_templates.end() ? none : found->second;
-}
