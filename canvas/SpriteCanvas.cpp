@@ -1,5 +1,7 @@
 #include "canvas/SpriteCanvas.h"
 
+#include "core/FatalError.h"
+
 #include <algorithm>
 
 namespace {
@@ -235,6 +237,13 @@ const Sprite* SpriteCanvas::find(SpriteId id) const
 {
     const auto found = m_index.find(id);
     return found == m_index.end() ? nullptr : &m_sprites[found->second];
+}
+
+Sprite& SpriteCanvas::existing(SpriteId id, std::source_location where)
+{
+    Sprite* sprite = find(id);
+    assume(sprite != nullptr, "a sprite that exists", where);
+    return *sprite;
 }
 
 int SpriteCanvas::indexOf(SpriteId id) const

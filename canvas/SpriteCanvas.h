@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,6 +126,9 @@ public:
 private:
     Sprite* find(SpriteId sprite);
     const Sprite* find(SpriteId sprite) const;
+    // A sprite that the caller knows is there; one that is not ends the program through the fatal
+    // error path, naming the caller's line.
+    Sprite& existing(SpriteId sprite, std::source_location where = std::source_location::current());
     int indexOf(SpriteId sprite) const;
     void reindexFrom(std::size_t position);
     bool alive(SpriteId sprite) const { return !m_shutDown && exists(sprite); }

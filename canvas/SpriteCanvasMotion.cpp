@@ -47,8 +47,8 @@ bool SpriteCanvas::tick()
     if (m_shutDown)
         return false;
     // The rules read the time of the beat this tick belongs to, not the wake-up's: a wake-up late by
-    // a fraction of a millisecond must not look like a millisecond on, and push the ball's "at least
-    // 10 ms" past the second beat to the third.
+    // a fraction of a millisecond must not look like a millisecond on, and push a forward motion's "at
+    // least 10 ms" past the second beat to the third.
     const std::int64_t now = m_beat.lastAtOrBefore(m_clock.nowMs());
     m_lastTick = now;
     if (m_inTick)
@@ -63,7 +63,7 @@ bool SpriteCanvas::tick()
     while (position < m_sprites.size() && !m_shutDown) {
         const Sprite& sprite = m_sprites[position];
         if (!sprite.expiryTime && !sprite.animation.playing && !sprite.motion) {
-            ++position; // Nothing about it changes with time: the blocks and the paddle.
+            ++position; // Nothing about it changes with time.
             continue;
         }
         const SpriteId id = sprite.id;
@@ -196,7 +196,7 @@ std::optional<SteeringKey> SpriteCanvas::firstHeldKey(const KeySteering& steerin
 
 SpriteCanvas::SteeringStep SpriteCanvas::steerStep(const KeySteering& steering, SteeringKey key)
 {
-    const Sprite& sprite = *find(steering.sprite);
+    const Sprite& sprite = existing(steering.sprite);
     double left = sprite.left;
     double top = sprite.top;
     const double step = steering.step;
@@ -239,12 +239,12 @@ void SpriteCanvas::animateAfterSteering(const KeySteering& steering, std::int64_
 
 void SpriteCanvas::advance(SpriteId id, std::int64_t now)
 {
-    const Sprite* sprite = find(id);
-    if (sprite->expiryTime && now >= sprite->expiryTime) {
+    const Sprite& sprite = existing(id);
+    if (sprite.expiryTime && now >= sprite.expiryTime) {
         destroySprite(id);
         return;
     }
-    if (!sprite->visible || !sprite->hasPicture())
+    if (!sprite.visible || !sprite.hasPicture())
         return;
     animate(id, now);
     if (alive(id))
@@ -253,7 +253,7 @@ void SpriteCanvas::advance(SpriteId id, std::int64_t now)
 
 void SpriteCanvas::animate(SpriteId id, std::int64_t now)
 {
-    Sprite& sprite = *find(id);
+    Sprite& sprite = existing(id);
     Animation& animation = sprite.animation;
     if (!animation.playing)
         return;
@@ -278,7 +278,7 @@ void SpriteCanvas::animate(SpriteId id, std::int64_t now)
 
 void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
 {
-    Sprite* sprite = find(id);
+    Sprite* sprite = &existing(id);
     if (!sprite->motion)
         return;
     const ForwardMotion& motion = *sprite->motion;
@@ -301,7 +301,7 @@ void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
         return;
 
     // The stop rules read the settings as the step's handlers left them.
-    sprite = find(id);
+    sprite = &existing(id);
     if (!sprite->motion)
         return;
     ForwardMotion& after = *sprite->motion;
@@ -321,7 +321,7 @@ void SpriteCanvas::stepForward(SpriteId id, std::int64_t now)
 
 bool SpriteCanvas::plainMove(SpriteId id, double left, double top)
 {
-    Sprite* sprite = find(id);
+    Sprite* sprite = &existing(id);
     const int newLeft = wholePixels(left);
     const int newTop = wholePixels(top);
     if (newLeft == sprite->intLeft() && newTop == sprite->intTop()) {
@@ -333,7 +333,7 @@ bool SpriteCanvas::plainMove(SpriteId id, double left, double top)
         return alive(id);
     if (!alive(id))
         return false;
-    sprite = find(id);
+    sprite = &existing(id);
     markDirty(*sprite);
     sprite->left = left;
     sprite->top = top;
@@ -345,14 +345,14 @@ bool SpriteCanvas::plainMove(SpriteId id, double left, double top)
 MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
 {
     MoveResult result;
-    const Sprite* sprite = find(id);
+    const Sprite* sprite = &existing(id);
     const int leftBefore = sprite->intLeft();
     const int topBefore = sprite->intTop();
     if (!plainMove(id, left, top)) {
         result.moverDestroyed = true;
         return result;
     }
-    sprite = find(id);
+    sprite = &existing(id);
     if (sprite->intLeft() == leftBefore && sprite->intTop() == topBefore)
         return result;
 
@@ -371,7 +371,7 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     }
 
     // Then the other sprites: at most one collision is raised per move.
-    Sprite* mover = find(id);
+    Sprite* mover = &existing(id);
     if (!mover->settings.collideAllowed) {
         mover->lastHitId = 0;
         return result;
@@ -391,9 +391,9 @@ MoveResult SpriteCanvas::moveWithDetection(SpriteId id, double left, double top)
     if (result.moverDestroyed)
         return result;
     // The last hit is kept so that one contact is reported once. When the handler has parted the two
-    // sprites the contact is over, and meeting again is a new hit: a paddle that pushed the ball
-    // aside must be told when it runs into it once more.
-    mover = find(id);
+    // sprites the contact is over, and meeting again is a new hit: a steered sprite that pushed a
+    // moving one aside must be told when it runs into it once more.
+    mover = &existing(id);
     const Sprite* other = find(hit);
     if (mover->lastHitId == hit && (!other || !picturesOverlap(mover->picture(), mover->intLeft(), mover->intTop(),
                                                                other->picture(), other->intLeft(), other->intTop())))

@@ -5,8 +5,8 @@
 
 // The beat of the canvas's periodic 5 ms timer: the tick counts at which a perfect periodic timer
 // started with the canvas would fire. The canvas ticks on these and on no other times: its rules
-// are written for them (a held arrow's "more than 10 ms" comes round every third beat, the ball's
-// "at least 10 ms" every second one). Beats on which nothing is due may be slept through; the steering
+// are written for them (a steering key's "more than 10 ms" comes round every third beat, a forward
+// motion's "at least 10 ms" every second one). Beats on which nothing is due may be slept through; the steering
 // check, which runs on every beat key or no key, keeps the rhythm it would have had. A tick reads
 // the time of its beat, not of its wake-up: one that wakes a fraction of a millisecond late is still
 // that beat's tick, and one that wakes more than a whole beat late is the tick of the last beat it

@@ -18,6 +18,24 @@ void setFatalErrorReporter(FatalErrorReporter newReporter)
     reporter() = std::move(newReporter);
 }
 
+void brokenAssumption(std::string_view assumption, std::source_location where)
+{
+    // The file by its room and name, as the source tree names it, wherever it was built.
+    std::string_view file = where.file_name();
+    if (const auto last = file.find_last_of("/\\"); last != std::string_view::npos && last > 0) {
+        if (const auto room = file.find_last_of("/\\", last - 1); room != std::string_view::npos)
+            file.remove_prefix(room + 1);
+    }
+    std::string message = "assumed ";
+    message += assumption;
+    message += " (";
+    message += file;
+    message += ':';
+    message += std::to_string(where.line());
+    message += ')';
+    fatalRuntimeError(message);
+}
+
 void fatalRuntimeError(std::string_view message)
 {
     const std::string text = fatalErrorText(message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,19 @@ constexpr std::string fatalErrorText(std::string_view message)
 // Shows the error through the installed reporter, then ends the process with status -1 (255 to the
 // shell) without running the end-of-program hook.
 [[noreturn]] void fatalRuntimeError(std::string_view message);
+
+// Ends the program as a fatal run-time error does when something the code relies on is not there: the
+// message says what was assumed and in which file and line.
+[[noreturn]] void brokenAssumption(std::string_view assumption, std::source_location where);
+
+// Checks what the code is about to rely on (a sprite that must exist, the canvas the window handed
+// over): rather than crash on what is not there, the program ends through the fatal error path.
+inline void assume(bool holds, std::string_view assumption,
+                   std::source_location where = std::source_location::current())
+{
+    if (!holds) [[unlikely]]
+        brokenAssumption(assumption, where);
+}
 
 // The platform installs a reporter that shows the error box; without one the text goes to standard
 // error. The reporter only shows the text: ending the process is not its business.

@@ -62,6 +62,7 @@ void Game::onWindowCreated(const WindowCreated& window)
 
 const SpriteTemplate& Game::spriteTemplate(Control control) const
 {
+    assume(m_templates != nullptr, "the window's templates, handed over by Created");
     static const SpriteTemplate none;
     const auto found = m_templates->find(control);
     return found == m_templates->end() ? none : found->second;

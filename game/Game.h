@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/SpriteCanvas.h"
+#include "core/FatalError.h"
 #include "core/Random.h"
 #include "game/Host.h"
 
@@ -55,7 +56,12 @@ public:
     const GameState& state() const { return m_state; }
 
 private:
-    SpriteCanvas& canvas() { return *m_canvas; }
+    // The routines that play run only once the window has handed its canvas over.
+    SpriteCanvas& canvas()
+    {
+        assume(m_canvas != nullptr, "the window's canvas, handed over by Created");
+        return *m_canvas;
+    }
     const SpriteTemplate& spriteTemplate(Control control) const;
     void gameOver();
     void sendBallOn(SpriteId ball);

@@ -26,11 +26,9 @@ public:
     // Delivers messages and events until the last window is gone.
     virtual void runEventLoop() = 0;
 
-    // Where a control stands on the window's client area, and its size.
+    // Where a control stands on the window's client area, as the window description places it.
     virtual int controlLeft(Control control) const = 0;
     virtual int controlTop(Control control) const = 0;
-    virtual int controlWidth(Control control) const = 0;
-    virtual int controlHeight(Control control) const = 0;
 
     // Shows a box owned by no window and waits, running a nested loop, until the player dismisses it.
     // Gives the code of the button that closed it.

@@ -1,7 +1,7 @@
 #include "qt/QtHost.h"
 
 #include "qt/platform/MessageBox.h"
-#include "qt/ui/MainWindow.h"
+#include "window/WindowDescription.h"
 
 void QtHost::initPlatform()
 {
@@ -16,24 +16,15 @@ void QtHost::runEventLoop()
         m_platform.runEventLoop();
 }
 
+// The controls never move: the templates are hidden and resizing moves nothing inside.
 int QtHost::controlLeft(Control control) const
 {
-    return m_window->controlPlace(control).x();
+    return WindowDescription::designedPlace(control).left;
 }
 
 int QtHost::controlTop(Control control) const
 {
-    return m_window->controlPlace(control).y();
-}
-
-int QtHost::controlWidth(Control control) const
-{
-    return m_window->controlPlace(control).width();
-}
-
-int QtHost::controlHeight(Control control) const
-{
-    return m_window->controlPlace(control).height();
+    return WindowDescription::designedPlace(control).top;
 }
 
 int QtHost::showMessageBox(std::string_view text, int flags, std::string_view title)

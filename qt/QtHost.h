@@ -22,8 +22,6 @@ public:
 
     int controlLeft(Control control) const override;
     int controlTop(Control control) const override;
-    int controlWidth(Control control) const override;
-    int controlHeight(Control control) const override;
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
 
     WindowLoader& window() { return *m_window; }

@@ -20,10 +20,8 @@ public:
     void loadWindow(std::span<const NamedHandler> handlers) override { m_window->load(handlers); }
     void runEventLoop() override;
 
-    int controlLeft(Control control) const override { return m_window->controlPlace(control).left; }
-    int controlTop(Control control) const override { return m_window->controlPlace(control).top; }
-    int controlWidth(Control control) const override { return m_window->controlPlace(control).width; }
-    int controlHeight(Control control) const override { return m_window->controlPlace(control).height; }
+    int controlLeft(Control control) const override;
+    int controlTop(Control control) const override;
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
 
     WindowLoader& window() { return *m_window; }

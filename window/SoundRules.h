@@ -4,8 +4,8 @@
 
 // How the game's sounds are played, the same on every desktop.
 
-// The same sound started again this soon after its last start is heard once: fifty blocks cleared at once
-// would otherwise add up to one knock fifty times as loud, clipped.
+// The same sound started again this soon after its last start is heard once: many sprites destroyed at once,
+// each with that sound, would otherwise add up to one sound many times as loud, clipped.
 constexpr std::chrono::milliseconds sameSoundMoment{5};
 
 // Sounds that start in the same mixing period add up: each is played at a volume at which two of the

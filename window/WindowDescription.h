@@ -5,10 +5,12 @@
 #include "canvas/PictureTransforms.h"
 #include "canvas/SpriteTemplate.h"
 #include "core/Control.h"
+#include "core/FatalError.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <source_location>
 #include <string_view>
 
 // The main window as data: its settings, its controls with their places and sizes, the three sprite
@@ -86,10 +88,12 @@ inline const std::array templates{
 };
 
 // The shipped row of a template control.
-inline const TemplateRow& templateRow(Control control)
+inline const TemplateRow& templateRow(Control control, std::source_location where = std::source_location::current())
 {
-    return *std::find_if(templates.begin(), templates.end(),
-                         [control](const TemplateRow& row) { return row.control == control; });
+    const auto row = std::find_if(templates.begin(), templates.end(),
+                                  [control](const TemplateRow& row) { return row.control == control; });
+    assume(row != templates.end(), "a sprite template control", where);
+    return *row;
 }
 
 // Which game routine answers an event of a control, by the routine's name.

@@ -40,11 +40,6 @@ public:
     SoundPlayer& sound() { return m_sound; }
 
 private:
-    // Makes the application object, which opens the display; a display that does not answer ends the
-    // program with the no-display error.
-    void startToolkit();
-    void watchTerminationSignals();
-
     int& m_argc;
     char** m_argv;
     std::unique_ptr<QApplication> m_application;
@@ -55,9 +50,3 @@ private:
     std::function<void()> m_onTerminationRequest;
     bool m_finished = false;
 };
-
-// Whether the environment names a display that a window could be opened on.
-bool hasDisplay();
-
-// The error box of a fatal run-time error: owned by no window, error icon, one OK button.
-void showFatalErrorBox(const std::string& caption, const std::string& text);

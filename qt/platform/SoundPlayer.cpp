@@ -395,8 +395,8 @@ void SoundPlayer::play(const Sound& sound)
     Device::Entry& entry = sounds[static_cast<std::size_t>(sound.handle - 1)];
     if (!entry.chunk)
         return;
-    // The same sound started again at the same moment (fifty blocks cleared at once) would only add
-    // up to one sound many times as loud, clipped: it is heard once.
+    // The same sound started again at the same moment (many sprites destroyed at once, each with it)
+    // would only add up to one sound many times as loud, clipped: it is heard once.
     const auto now = std::chrono::steady_clock::now();
     if (entry.started && now - *entry.started < sameSoundMoment)
         return;

@@ -59,13 +59,17 @@ constexpr int descriptorsToStart = 7;
 
 } // namespace
 
-void keepStandardStreamsSafe()
+void openMissingStandardStreams()
 {
     for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         // The lower streams are open by now, so /dev/null takes this stream's number.
         if (fcntl(stream, F_GETFD) == -1 && errno == EBADF)
             open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
+}
+
+void letWritesToClosedPipesFail()
+{
     // A handler that does nothing, rather than ignoring the signal: the write then fails, and a program
     // started from here still gets the signal's default.
     struct sigaction current {};

@@ -36,7 +36,7 @@ private:
     QTimer m_fallback; // Where the system has no timer descriptors.
     bool m_active = false;
     // The system timer repeats at the spacing between the time it last fired and the time it was
-    // armed for next, so that a steady rhythm (the ball's step every 10 ms) costs no system call to
+    // armed for next, so that a steady rhythm (a forward motion's step every 10 ms) costs no system call to
     // arm it again. 0: not armed, never fired, not repeating.
     std::int64_t m_armedFor = 0;
     std::int64_t m_lastFired = 0;

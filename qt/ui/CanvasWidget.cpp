@@ -32,8 +32,12 @@ CanvasWidget::CanvasWidget(const DesktopClock& clock, const KeyState& keys, Soun
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     m_canvas.setListener(this);
-    // Something that now needs ticks may need one sooner than the beat the timer waits for.
-    m_canvas.setWakeUp([this] { scheduleTick(); });
+    // Something that now needs ticks may need one sooner than the beat the timer waits for. While a
+    // typed character is handed on, the timer is armed once afterwards instead.
+    m_canvas.setWakeUp([this] {
+        if (!m_wakeUpsHeld)
+            scheduleTick();
+    });
     // The held keys are read afresh when the program becomes active again: an arrow still held then
     // steers, as a press does. Queued, so that the timer is armed once the keys have been read.
     connect(
@@ -106,9 +110,12 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
         event->ignore(); // The window closes on Esc; the canvas claims no key.
         return;
     }
-    // One CharInput per character, key repeats included; keys that type nothing raise none.
+    // One CharInput per character, key repeats included; keys that type nothing raise none. What the
+    // game's routine starts (a sprite's motion, the steering's keys) wakes the timer once, below.
+    m_wakeUpsHeld = true;
     for (const QChar character : event->text())
         m_router.raise(Control::Canvas, CharInput{character.unicode()});
+    m_wakeUpsHeld = false;
     flush();
     // A held key may give the steering work to do on an earlier beat.
     scheduleTick();

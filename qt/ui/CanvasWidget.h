@@ -55,4 +55,5 @@ private:
     DesktopScaling m_desktopScaling;
     std::function<void()> m_onFirstPaint;
     std::function<void()> m_onFirstKey;
+    bool m_wakeUpsHeld = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "qt/platform/DestroyedWindowWatch.h"
+#include "qt/platform/FatalErrorBox.h"
 #include "qt/platform/Platform.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/TextRendering.h"
@@ -132,7 +133,6 @@ void WindowLoader::createControls()
 {
     installAccessibleRoles();
     m_window = std::make_unique<MainWindow>();
-    m_controls.emplace(Control::MainWindow, m_window.get());
     MainWindow* window = m_window.get();
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
@@ -191,7 +191,6 @@ void WindowLoader::createControls()
         else
             widget->setGeometry(box);
         widget->setVisible(description.visible);
-        m_controls.emplace(description.control, widget);
     }
 }
 
@@ -218,20 +217,4 @@ void WindowLoader::prepareTemplates()
 std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
 {
     return m_data(path).value_or(std::span<const std::uint8_t>{});
-}
-
-QRect WindowLoader::controlPlace(Control control) const
-{
-    if (const auto found = m_controls.find(control); found != m_controls.end())
-        return found->second == m_label ? m_label->box() : found->second->geometry();
-    // Not created yet: the values of the description.
-    const Rect designed = designedPlace(control);
-    return {designed.left, designed.top, designed.width, designed.height};
-}
-
-const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const
-{
-    static const SpriteTemplate none;
-    const auto found = m_templates.find(control);
-    return found == m_templates.end() ? none : found->second;
 }

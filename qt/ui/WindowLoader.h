@@ -5,12 +5,8 @@
 #include "window/EmbeddedData.h"
 #include "window/EventRouter.h"
 
-#include <QRect>
-
-#include <map>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 
 class CanvasWidget;
@@ -18,7 +14,6 @@ class DestroyedWindowWatch;
 class LinkLabel;
 class MainWindow;
 class Platform;
-class QWidget;
 class SpriteCanvas;
 class UnclippedLabel;
 
@@ -39,11 +34,6 @@ public:
     // another program destroys is closed so too.
     void close();
 
-    // The current place and size of a control relative to the client area; the description's
-    // values for a control that does not exist.
-    QRect controlPlace(Control control) const;
-    const SpriteTemplate& spriteTemplate(Control control) const;
-
     MainWindow* window() const { return m_window.get(); }
     CanvasWidget* canvasWidget() const { return m_canvas; }
     LinkLabel* homeLink() const { return m_link; }
@@ -63,6 +53,5 @@ private:
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
     UnclippedLabel* m_label = nullptr;
-    std::map<Control, QWidget*> m_controls;
     SpriteTemplates m_templates;
 };

@@ -161,7 +161,7 @@ private:
         // An event names only sprites that exist at the moment it is raised.
         EXPECT_TRUE(canvas.exists(event.sprite)) << event << where();
         if (event.kind == EventKind::SpriteCollision) {
-            EXPECT_TRUE(canvas.exists(event.third)) << event << where();
+            EXPECT_TRUE(canvas.exists(event.spriteHit().other)) << event << where();
         }
         if (event.kind == EventKind::SpriteDestroying)
             m_destroying.push_back(event.sprite);

@@ -1,4 +1,5 @@
 #include "core/RealMath.h"
+#include "tests/support/FatalExit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,6 @@ TEST(RealRemainder, keepsTheSignOfTheDividendAndTruncatesTheQuotientExactly)
     for (const Case& c : cases)
         EXPECT_EQ(realRemainder(c.dividend, c.divisor), c.expected) << c.dividend << " rem " << c.divisor;
 }
-
-// The status of a process that ends with -1: the shell sees its low byte, Windows the whole value.
-#ifdef _WIN32
-constexpr int fatalExitStatus = -1;
-#else
-constexpr int fatalExitStatus = 255;
-#endif
 
 TEST(RealRemainderDeathTest, byZeroIsAFatalRunTimeError)
 {

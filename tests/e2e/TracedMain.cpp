@@ -32,7 +32,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    keepStandardStreamsSafe();
+    openMissingStandardStreams();
+    letWritesToClosedPipesFail();
     Platform platform(argc, argv);
     TracedHost host(platform);
     const int status = startProgram(host);

@@ -60,9 +60,9 @@ TEST_F(GameTest, aCornerTurnsTheBallOnlySidewaysAndTheTopAloneLaterTurnsItDown)
 {
     launch();
     placeBall(0, 0, 335);
-    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, 3);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).boundaryHit().edges, 3);
     EXPECT_EQ(canvas().spriteHeading(ball()), 25);
-    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, 2);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).boundaryHit().edges, 2);
     EXPECT_EQ(canvas().spriteHeading(ball()), 155);
 }
 
@@ -101,10 +101,10 @@ TEST_P(SpriteBounce, putsTheBallBackMirrorsItAndKnocksOutBlocksOnly)
 
     const CanvasEvent hit = stepUntil(host, EventKind::SpriteCollision);
     EXPECT_EQ(hit.sprite, ball());
-    EXPECT_EQ(hit.third, c.hit);
+    EXPECT_EQ(hit.spriteHit().other, c.hit);
     // Back where it stood before the step, heading on, and moving again.
-    EXPECT_EQ(canvas().spriteLeft(ball()), hit.first);
-    EXPECT_EQ(canvas().spriteTop(ball()), hit.second);
+    EXPECT_EQ(canvas().spriteLeft(ball()), hit.spriteHit().leftBefore);
+    EXPECT_EQ(canvas().spriteTop(ball()), hit.spriteHit().topBefore);
     EXPECT_EQ(canvas().spriteHeading(ball()), c.headingAfter);
     EXPECT_TRUE(canvas().isMoving(ball()));
     EXPECT_EQ(canvas().exists(c.hit), !c.hitDestroyed);
@@ -154,12 +154,12 @@ TEST_F(GameTest, afterTheFiftiethBlockTheBallStillBouncesOffThePaddleAndTheWalls
     launch();
     placeBall(500, 260, 0);
 
-    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, lastBlockId);
+    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).spriteHit().other, lastBlockId);
     EXPECT_EQ(canvas().spriteHeading(ball()), 180);
     EXPECT_EQ(canvas().sprites().size(), 2u);
-    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).third, paddle());
+    EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).spriteHit().other, paddle());
     EXPECT_EQ(canvas().spriteHeading(ball()), 0);
-    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).third, BoundaryCode::top);
+    EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision).boundaryHit().edges, BoundaryCode::top);
     EXPECT_EQ(canvas().spriteHeading(ball()), 180);
     EXPECT_EQ(host.sound.count(TestSound::knock), blocksOnBoard);
     EXPECT_EQ(state().ballLaunched, 1);

@@ -65,7 +65,7 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
     const std::vector<CanvasEvent>& events = host.events.all();
     const CanvasEvent crossing = events[before.events - 2];
     EXPECT_EQ(crossing.kind, EventKind::BoundaryCollision);
-    EXPECT_EQ(crossing.third, 8);
+    EXPECT_EQ(crossing.boundaryHit().edges, 8);
     std::vector<CanvasEvent> expectedAfterBox;
     for (SpriteId id = firstPaddleId; id <= firstBallId; ++id)
         expectedAfterBox.push_back(CanvasEvent::destroying(id));
@@ -90,7 +90,7 @@ TEST_F(GameTest, aBounceAtTheSideGoesOnAndTheBottomEdgeStopsTheBallBeforeTheBoar
     ASSERT_GE(significant.size(), 4u);
     EXPECT_EQ(significant[0], CanvasEvent::boundary(firstBallId, 668, 440, BoundaryCode::right));
     EXPECT_EQ(significant[1].kind, EventKind::BoundaryCollision);
-    EXPECT_EQ(significant[1].third, BoundaryCode::bottom);
+    EXPECT_EQ(significant[1].boundaryHit().edges, BoundaryCode::bottom);
     EXPECT_EQ(significant[2], CanvasEvent::stopped(firstBallId));
     EXPECT_EQ(significant[3], CanvasEvent::destroying(firstPaddleId));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/FakeHost.h"
 
+#include "core/FatalError.h"
 #include "tests/support/TestTemplates.h"
 #include "window/WindowDescription.h"
 
@@ -18,9 +19,11 @@ FakeHost::FakeHost()
 void FakeHost::loadWindow(std::span<const NamedHandler> handlers)
 {
     calls.emplace_back("loadWindow");
-    m_handlers.assign(handlers.begin(), handlers.end());
+    if (!m_router.bind(handlers))
+        fatalRuntimeError(FatalMessage::startupWindowFailed);
     events.onEvent = [this](const CanvasEvent& event) { dispatch(event); };
-    raise(WindowCreated{field, m_templates});
+    m_router.resume();
+    m_router.raise(Control::MainWindow, WindowCreated{field, m_templates});
 }
 
 int FakeHost::controlLeft(Control control) const
@@ -31,16 +34,6 @@ int FakeHost::controlLeft(Control control) const
 int FakeHost::controlTop(Control control) const
 {
     return WindowDescription::designedPlace(control).top;
-}
-
-int FakeHost::controlWidth(Control control) const
-{
-    return WindowDescription::designedPlace(control).width;
-}
-
-int FakeHost::controlHeight(Control control) const
-{
-    return WindowDescription::designedPlace(control).height;
 }
 
 int FakeHost::showMessageBox(std::string_view text, int flags, std::string_view title)
@@ -76,28 +69,16 @@ std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
     return fired;
 }
 
-template<class Event>
-void FakeHost::raise(const Event& event)
-{
-    for (const WindowDescription::EventBinding& binding : WindowDescription::eventBindings) {
-        if (binding.event != eventKind<Event>)
-            continue;
-        for (const NamedHandler& named : m_handlers) {
-            if (named.name == binding.handler && named.handler.index() == eventKind<Event>)
-                std::get<Handler<Event>>(named.handler)(event);
-        }
-    }
-}
-
 void FakeHost::typeChar(int charCode)
 {
-    raise(CharInput{charCode});
+    m_router.raise(Control::Canvas, CharInput{charCode});
 }
 
 void FakeHost::dispatch(const CanvasEvent& event)
 {
-    if (event.kind == EventKind::SpriteCollision)
-        raise(SpriteCollision{event.sprite, event.first, event.second, event.third});
-    else if (event.kind == EventKind::BoundaryCollision)
-        raise(BoundaryCollision{event.sprite, event.first, event.second, event.third});
+    // The canvas's own event goes on as it was raised, as the widget hands it on.
+    if (const auto* hit = std::get_if<SpriteCollision>(&event.hit))
+        m_router.raise(Control::Canvas, *hit);
+    else if (const auto* hit = std::get_if<BoundaryCollision>(&event.hit))
+        m_router.raise(Control::Canvas, *hit);
 }

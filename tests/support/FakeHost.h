@@ -6,15 +6,17 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/RecordingSound.h"
+#include "window/EventRouter.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-// The desktop as the game sees it, without a desktop: the shipped window's control geometry, the
-// three templates, a canvas on a manual clock and fake keys, and a message box that records each
-// call and returns OK at once (after running whileMessageBoxOpen, as if ticks arrived meanwhile).
+// The desktop as the game sees it, without a desktop: the shipped window's control places, the
+// three templates, a canvas on a manual clock and fake keys, the shells' own router between the
+// events and the game's routines, and a message box that records each call and returns OK at once
+// (after running whileMessageBoxOpen, as if ticks arrived meanwhile).
 class FakeHost : public Host {
 public:
     struct MessageBoxCall {
@@ -33,7 +35,8 @@ public:
         calls.emplace_back("setEndHook");
         endHook = hook;
     }
-    // Binds the handlers by name, routes the canvas's events to them and raises Created.
+    // Binds the handlers by name as the shells do, routes the canvas's events to them and raises
+    // Created.
     void loadWindow(std::span<const NamedHandler> handlers) override;
     // Returns at once, as if the window were closed as soon as it was shown.
     void runEventLoop() override
@@ -44,12 +47,10 @@ public:
 
     int controlLeft(Control control) const override;
     int controlTop(Control control) const override;
-    int controlWidth(Control control) const override;
-    int controlHeight(Control control) const override;
 
     int showMessageBox(std::string_view text, int flags, std::string_view title) override;
 
-    // A character typed while the canvas has the focus.
+    // A character typed while the canvas has the focus, raised by the canvas as the widget raises it.
     void typeChar(int charCode);
     // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
     void tick();
@@ -74,11 +75,8 @@ public:
     SpriteCanvas field;
 
 private:
-    // Calls the game's routine for an event, found as the shipped window description binds it.
-    template<class Event>
-    void raise(const Event& event);
     void dispatch(const CanvasEvent& event);
 
     SpriteTemplates m_templates;
-    std::vector<NamedHandler> m_handlers;
+    EventRouter m_router;
 };

@@ -7,16 +7,20 @@ std::ostream& operator<<(std::ostream& out, const CanvasEvent& event)
 {
     switch (event.kind) {
     case EventKind::PositionChanging:
-        return out << "PositionChanging(" << event.sprite << ", " << event.first << ", " << event.second << ")";
+        return out << "PositionChanging(" << event.sprite << ", " << event.left << ", " << event.top << ")";
     case EventKind::PositionChanged:
-        return out << "PositionChanged(" << event.sprite << ", " << event.first << ", " << event.second << ")";
+        return out << "PositionChanged(" << event.sprite << ", " << event.left << ", " << event.top << ")";
     case EventKind::OutOfBounds: return out << "OutOfBounds(" << event.sprite << ")";
-    case EventKind::BoundaryCollision:
-        return out << "BoundaryCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
-                   << event.third << ")";
-    case EventKind::SpriteCollision:
-        return out << "SpriteCollision(" << event.sprite << ", " << event.first << ", " << event.second << ", "
-                   << event.third << ")";
+    case EventKind::BoundaryCollision: {
+        const BoundaryCollision& hit = event.boundaryHit();
+        return out << "BoundaryCollision(" << hit.sprite << ", " << hit.leftBefore << ", " << hit.topBefore << ", "
+                   << hit.edges << ")";
+    }
+    case EventKind::SpriteCollision: {
+        const SpriteCollision& hit = event.spriteHit();
+        return out << "SpriteCollision(" << hit.mover << ", " << hit.leftBefore << ", " << hit.topBefore << ", "
+                   << hit.other << ")";
+    }
     case EventKind::SpriteDestroying: return out << "SpriteDestroying(" << event.sprite << ")";
     case EventKind::AutoForwardStopped: return out << "AutoForwardStopped(" << event.sprite << ")";
     }
@@ -57,7 +61,7 @@ std::optional<CanvasEvent> firstEventAboutADestroyedSprite(const std::vector<Can
 {
     std::set<SpriteId> destroyed;
     for (const CanvasEvent& event : events) {
-        const bool namesOther = event.kind == EventKind::SpriteCollision && destroyed.contains(event.third);
+        const bool namesOther = event.kind == EventKind::SpriteCollision && destroyed.contains(event.spriteHit().other);
         if (destroyed.contains(event.sprite) || namesOther)
             return event;
         if (event.kind == EventKind::SpriteDestroying)

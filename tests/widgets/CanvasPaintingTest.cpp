@@ -28,12 +28,11 @@ QRgb pixelOf(const DecodedFrame& frame, int x, int y)
 // The window with a paddle and a ball on the canvas, made while the window is created.
 class CanvasPainting : public LoadedWindow {
 protected:
-    void whenCreated(WindowLoader& game) override
+    void whenCreated(const WindowCreated& created) override
     {
-        m_paddle = game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate),
-                                                              paddleAt.x(), paddleAt.y());
-        m_ball = game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::BallTemplate), ballAt.x(),
-                                                            ballAt.y());
+        m_paddle =
+            created.canvas.createSprite(created.templates.at(Control::PaddleTemplate), paddleAt.x(), paddleAt.y());
+        m_ball = created.canvas.createSprite(created.templates.at(Control::BallTemplate), ballAt.x(), ballAt.y());
     }
 
     // What the canvas shows on the screen, read back from the window's surface.
@@ -112,8 +111,7 @@ TEST_F(HighDensity, drawsEveryCanvasPixelAsACrispSquareAndKeepsTheGeometry)
     const qreal ratio = canvasWidget()->devicePixelRatioF();
     if (ratio != 2.0)
         GTEST_SKIP() << "needs QT_SCALE_FACTOR=2, the ratio here is " << ratio;
-    EXPECT_EQ(game().controlPlace(Control::Canvas).width(), 688);
-    EXPECT_EQ(game().controlPlace(Control::Canvas).height(), 496);
+    EXPECT_EQ(placeOf(Control::Canvas).size(), QSize(688, 496));
     EXPECT_EQ(game().canvasWidget()->canvas().width(), 688);
     EXPECT_EQ(game().canvasWidget()->canvas().spriteLeft(m_ball), ballAt.x());
 

@@ -31,6 +31,20 @@ DataSource replacing(std::string_view resource, const std::vector<std::uint8_t>&
     };
 }
 
+// The game's routines, with Created also showing the test the templates that the window handed over.
+std::vector<NamedHandler> seeingTheTemplates(std::vector<NamedHandler> routines, const SpriteTemplates*& seen)
+{
+    for (NamedHandler& named : routines) {
+        if (const auto* created = std::get_if<Handler<WindowCreated>>(&named.handler)) {
+            named.handler = Handler<WindowCreated>([&seen, game = *created](const WindowCreated& window) {
+                seen = &window.templates;
+                game(window);
+            });
+        }
+    }
+    return routines;
+}
+
 } // namespace
 
 TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCrashing)
@@ -46,12 +60,14 @@ TEST(DamagedData, aTemplateWithoutItsPictureOrSoundLeavesAGameThatRunsWithoutCra
         QtHost host(testPlatform(), replacing(damaged.resource, damaged.bytes));
         Game game(host);
         host.initPlatform();
-        host.loadWindow(game.handlers());
+        const SpriteTemplates* templates = nullptr;
+        host.loadWindow(seeingTheTemplates(game.handlers(), templates));
         WindowLoader& window = host.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
 
+        ASSERT_NE(templates, nullptr);
         if (damaged.spriteTemplate) {
-            EXPECT_FALSE(window.spriteTemplate(*damaged.spriteTemplate).hasPicture());
+            EXPECT_FALSE(templates->at(*damaged.spriteTemplate).hasPicture());
         }
         EXPECT_EQ(host.window().canvasWidget()->canvas().sprites().size(), 1u + blocksOnBoard);
         // Play on for a while: launch, steer, let the ball go where it goes.

@@ -1,9 +1,9 @@
 #include "canvas/SpriteCanvas.h"
 #include "qt/platform/Platform.h"
-#include "tests/widgets/WindowTestSupport.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/LinkLabel.h"
 #include "qt/ui/MainWindow.h"
+#include "tests/widgets/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -143,11 +143,10 @@ TEST_F(FocusAndKeys, heldKeysFollowPressAndReleaseAndAreLetGoWhenTheProgramLoses
 // sleeps until a key wakes it.
 class SteeredPaddle : public LoadedWindow {
 protected:
-    void whenCreated(WindowLoader& game) override
+    void whenCreated(const WindowCreated& created) override
     {
-        m_paddle =
-            game.canvasWidget()->canvas().createSprite(game.spriteTemplate(Control::PaddleTemplate), paddleLeft, 400);
-        game.canvasWidget()->canvas().setKeySteering(
+        m_paddle = created.canvas.createSprite(created.templates.at(Control::PaddleTemplate), paddleLeft, 400);
+        created.canvas.setKeySteering(
             {.sprite = m_paddle, .step = 8, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
     }
 

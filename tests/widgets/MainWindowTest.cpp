@@ -1,7 +1,7 @@
 #include "qt/ui/MainWindow.h"
 
-#include "tests/widgets/WindowTestSupport.h"
 #include "qt/ui/CanvasWidget.h"
+#include "tests/widgets/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,9 +46,8 @@ TEST_F(MainWindowFrame, undoesAMaximiseAndNeverMovesItsControls)
     window->resize(400, 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(400, 300); }));
     EXPECT_EQ(canvasWidget()->geometry(), QRect(0, 0, 688, 496));
-    EXPECT_EQ(game().controlPlace(Control::HomeLink).x(), 435);
-    EXPECT_EQ(game().controlPlace(Control::HomeLink).y(), 498);
-    EXPECT_EQ(game().controlPlace(Control::BallTemplate).width(), 24);
+    EXPECT_EQ(placeOf(Control::HomeLink).topLeft(), QPoint(435, 498));
+    EXPECT_EQ(placeOf(Control::BallTemplate).width(), 24);
 }
 
 TEST_F(MainWindowFrame, theHelpLineRunsOnPastItsBoxInALargerFontWhileTheBoxStaysAsDescribed)
@@ -74,10 +73,7 @@ TEST_F(MainWindowFrame, theHelpLineRunsOnPastItsBoxInALargerFontWhileTheBoxStays
         }
     }
     EXPECT_NEAR(rightmostDark, textRight, 3) << "the text is cut off";
-    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).x(), 5);
-    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).y(), 498);
-    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).width(), 312);
-    EXPECT_EQ(game().controlPlace(Control::InstructionsLabel).height(), 16);
+    EXPECT_EQ(placeOf(Control::InstructionsLabel), QRect(5, 498, 312, 16));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "tests/widgets/WindowTestSupport.h"
 
+#include "qt/platform/QtText.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/MainWindow.h"
+#include "qt/ui/UnclippedLabel.h"
+#include "window/WindowDescription.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +59,9 @@ void LoadedWindow::SetUp()
 {
     OpenedAddresses::forget();
     const std::array handlers{
-        NamedHandler{"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated&) {
+        NamedHandler{"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated& created) {
                          ++createdCalls;
-                         whenCreated(*m_game);
+                         whenCreated(created);
                      })},
         NamedHandler{"onCanvasCharInput",
                      Handler<CharInput>([this](const CharInput& input) { charInputs.push_back(input.charCode); })},
@@ -87,6 +90,17 @@ QWidget* LoadedWindow::canvasWidget() const
 QWindow* LoadedWindow::windowHandle() const
 {
     return m_game->window()->windowHandle();
+}
+
+QRect LoadedWindow::placeOf(Control control) const
+{
+    const WindowDescription::ControlDescription* description = WindowDescription::findControl(control);
+    if (!description)
+        return {};
+    const auto* widget = m_game->window()->findChild<QWidget*>(toQString(description->name));
+    if (const auto* label = dynamic_cast<const UnclippedLabel*>(widget))
+        return label->box();
+    return widget ? widget->geometry() : QRect();
 }
 
 void whenABoxOpens(std::function<void(QMessageBox&)> action)

@@ -27,16 +27,20 @@ bool waitFor(qsizetype count);
 } // namespace OpenedAddresses
 
 // The window as the game loads it, with a handler table of the test's own that records what it is
-// called with. A test that needs sprites on the board makes them in whenCreated(), as the game does.
+// called with. A test that needs sprites on the board makes them in whenCreated(), from the canvas and
+// the templates that Created hands over, as the game does.
 class LoadedWindow : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    virtual void whenCreated(WindowLoader&) {}
+    virtual void whenCreated(const WindowCreated&) {}
 
     WindowLoader& game() { return *m_game; }
     QWidget* canvasWidget() const;
     QWindow* windowHandle() const;
+    // Where a control of the window stands on the client area, found by its name; the help line's
+    // box, which its text may run past.
+    QRect placeOf(Control control) const;
 
     // What the handlers were called with.
     int createdCalls = 0;

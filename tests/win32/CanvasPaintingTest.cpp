@@ -14,11 +14,10 @@ namespace {
 // A block and the ball on the tiled field; the ball is the sprite that moves.
 class CanvasPainting : public LoadedWindow {
 protected:
-    void whenCreated(WindowLoader& loader) override
+    void whenCreated(const WindowCreated& created) override
     {
-        SpriteCanvas& canvas = loader.canvasWidget()->canvas();
-        canvas.createSprite(loader.spriteTemplate(Control::BlockTemplate), 80, 88);
-        m_ball = canvas.createSprite(loader.spriteTemplate(Control::BallTemplate), 100, 92);
+        created.canvas.createSprite(created.templates.at(Control::BlockTemplate), 80, 88);
+        m_ball = created.canvas.createSprite(created.templates.at(Control::BallTemplate), 100, 92);
     }
 
     SpriteCanvas& canvas() { return game().canvasWidget()->canvas(); }

@@ -143,10 +143,10 @@ TEST_F(MessageBoxes, showTheirChineseTextWholeInAFontThatDrawsEveryCharacter)
 
 class TicksDuringABox : public LoadedWindow {
 protected:
-    void whenCreated(WindowLoader& loader) override
+    void whenCreated(const WindowCreated& created) override
     {
-        SpriteCanvas& canvas = loader.canvasWidget()->canvas();
-        m_ball = canvas.createSprite(loader.spriteTemplate(Control::BallTemplate), 300, 200);
+        SpriteCanvas& canvas = created.canvas;
+        m_ball = canvas.createSprite(created.templates.at(Control::BallTemplate), 300, 200);
         canvas.setSpriteHeading(m_ball, 90);
         canvas.startAutoForward(m_ball, 1, 10);
     }

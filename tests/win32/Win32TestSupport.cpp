@@ -217,9 +217,9 @@ void LoadedWindow::SetUp()
 {
     m_game = std::make_unique<WindowLoader>(testPlatform());
     const std::vector<NamedHandler> handlers{
-        {"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated&) {
+        {"onWindowCreated", Handler<WindowCreated>([this](const WindowCreated& created) {
              ++createdCalls;
-             whenCreated(*m_game);
+             whenCreated(created);
          })},
         {"onCanvasCharInput",
          Handler<CharInput>([this](const CharInput& input) { charInputs.push_back(input.charCode); })},

@@ -64,12 +64,13 @@ void xKeyDown(const char* key);
 void xKeyUp(const char* key);
 
 // The window as the game loads it, with a handler table of the test's own that records what it is called
-// with. A test that needs sprites on the board makes them in whenCreated(), as the game does.
+// with. A test that needs sprites on the board makes them in whenCreated(), from the canvas and the templates
+// that Created hands over, as the game does.
 class LoadedWindow : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    virtual void whenCreated(WindowLoader&) {}
+    virtual void whenCreated(const WindowCreated&) {}
 
     WindowLoader& game() { return *m_game; }
     HWND window() const;

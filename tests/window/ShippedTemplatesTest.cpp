@@ -1,3 +1,4 @@
+#include "tests/support/FatalExit.h"
 #include "window/WindowDescription.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,10 @@ TEST(ShippedTemplates, holdTheirPicturesSoundsAndEverySettingAsDesigned)
         for (const Setting& setting : settings)
             EXPECT_EQ(setting.read(row), setting.designed[i]) << setting.name << " of template " << i;
     }
+}
+
+TEST(ShippedTemplatesDeathTest, askingForTheRowOfAControlThatIsNoTemplateEndsOnTheFatalPath)
+{
+    EXPECT_EXIT((void)WindowDescription::templateRow(Control::Canvas), testing::ExitedWithCode(fatalExitStatus),
+                "assumed a sprite template control \\(window/ShippedTemplatesTest\\.cpp:");
 }

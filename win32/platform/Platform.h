@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
 // The desktop under the game: the user-interface thread and its message loop, the end-of-program hook,
 // the clock, the held keys and the sound output.
@@ -47,7 +46,3 @@ private:
     bool m_comStarted = false;
     bool m_finished = false;
 };
-
-// The error box of a fatal run-time error: owned by no window, error icon, one OK button. With no
-// desktop to show it on, the text goes to standard error.
-void showFatalErrorBox(const std::string& caption, const std::string& text);

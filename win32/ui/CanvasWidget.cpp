@@ -12,8 +12,12 @@ CanvasWidget::CanvasWidget(HWND parent, const Rect& designedPlace, const Desktop
     create(L"ZelvorBlocksCanvas", WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS, 0, designedPlace, parent);
     m_timer = std::make_unique<TickTimer>(clock, handle(), tickMessage);
     m_canvas.setListener(this);
-    // Something that now needs ticks may need one sooner than the beat the timer waits for.
-    m_canvas.setWakeUp([this] { scheduleTick(); });
+    // Something that now needs ticks may need one sooner than the beat the timer waits for. While a
+    // typed character is handed on, the timer is armed once afterwards instead.
+    m_canvas.setWakeUp([this] {
+        if (!m_wakeUpsHeld)
+            scheduleTick();
+    });
 }
 
 CanvasWidget::~CanvasWidget()
@@ -94,8 +98,11 @@ void CanvasWidget::onKeyDown()
 
 void CanvasWidget::onCharacter(wchar_t character)
 {
-    // One CharInput per character message, and so per key repeat; keys that type nothing send none.
+    // One CharInput per character message, and so per key repeat; keys that type nothing send none. What
+    // the game's routine starts (a sprite's motion, the steering's keys) wakes the timer once, below.
+    m_wakeUpsHeld = true;
     m_router.raise(Control::Canvas, CharInput{character});
+    m_wakeUpsHeld = false;
     flush();
     scheduleTick();
 }

@@ -51,4 +51,5 @@ private:
     double m_ratio = 1;
     std::unique_ptr<TickTimer> m_timer;
     std::function<void()> m_onFirstKey;
+    bool m_wakeUpsHeld = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "win32/platform/Dpi.h"
+#include "win32/platform/FatalErrorBox.h"
 #include "win32/platform/Icons.h"
 #include "win32/platform/MessageBox.h"
 #include "win32/platform/Platform.h"
@@ -241,11 +242,4 @@ Rect WindowLoader::controlPlace(Control control) const
     if (control == Control::InstructionsLabel)
         return designed(m_label->box(), m_window->dpi());
     return designed(windowRect(found->second), m_window->dpi());
-}
-
-const SpriteTemplate& WindowLoader::spriteTemplate(Control control) const
-{
-    static const SpriteTemplate none;
-    const auto found = m_templates.find(control);
-    return found == m_templates.end() ? none : found->second;
 }

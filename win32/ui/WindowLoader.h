@@ -42,7 +42,6 @@ public:
     // The place and size of a control on the client area, in the design's pixels whatever the scale; the
     // description's values for a control that does not exist.
     Rect controlPlace(Control control) const;
-    const SpriteTemplate& spriteTemplate(Control control) const;
 
     MainWindow* window() const { return m_window.get(); }
     CanvasWidget* canvasWidget() const { return m_canvas.get(); }
