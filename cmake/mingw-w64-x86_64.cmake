@@ -15,9 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The test programs run under Wine: CTest starts each through it, and GoogleTest's discovery lists the
-# tests through it too. Whoever runs them sets up the Wine prefix (tools/wine.sh does, for ./test).
+# The test programs run under Wine: CTest starts each through it (by tools/wine-run.sh, which keeps
+# CTest from waiting on Wine's desktop process), and GoogleTest's discovery lists the tests through it
+# too. Whoever runs them sets up the Wine prefix (tools/wine.sh does, for ./test).
 find_program(wineProgram wine)
 if(wineProgram)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${wineProgram})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)
 endif()

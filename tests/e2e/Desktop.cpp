@@ -20,6 +20,7 @@ constexpr int paddleStartLeft = 308;
 constexpr int parkedPointerX = 4;
 constexpr int parkedPointerY = 4;
 constexpr auto centringPatience = 3s;
+constexpr auto closingPatience = 3s;
 
 bool boardShows(const Image& field)
 {
@@ -147,7 +148,13 @@ protected:
 // through the PulseAudio service the prefix is pointed at; the test's sound server, under ./test.
 class WineDesktop : public X11Desktop {
 public:
-    ~WineDesktop() override { forgetDpi(); }
+    ~WineDesktop() override
+    {
+        closeGame();
+        forgetDpi();
+    }
+
+    void endGame() override { closeGame(); }
 
     DesktopTraits traits() const override { return {.centringSlack = 3, .windowsBuild = true}; }
 
@@ -164,6 +171,19 @@ protected:
     pid_t launch(bool, const Environment& extraEnv) override { return m_x.launch("wine", {windowsBinary()}, extraEnv); }
 
 private:
+    // The first program of a Wine session that shows a window starts the desktop's own process, in that
+    // program's process group. Ending the game's whole group would end the desktop with it, and the next
+    // game would wait seconds on a desktop that no longer answers. So the game is asked to close, as a
+    // player would, and ended only if it does not.
+    void closeGame()
+    {
+        if (m_pid == 0 || !m_x.processes().isRunning(m_pid))
+            return;
+        if (m_window != NoWindow)
+            m_x.requestClose(m_window);
+        m_x.waitForExit(m_pid, closingPatience, ProcessRunner::OnTimeout::Terminate);
+    }
+
     static std::string windowsBinary()
     {
         const char* path = std::getenv("ZELVOR_WINDOWS_BINARY");
