@@ -5,8 +5,11 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <string_view>
 #include <thread>
 
 namespace e2e {
@@ -156,6 +159,31 @@ public:
 
     void endGame() override { closeGame(); }
 
+    // Wine 8 may crash (SIGSEGV) in its sound driver at the very end of a process that played sound,
+    // after the program has ended with its status, which a Windows parent would see. The game's test
+    // build writes that status as it returns from main, so a crash after that line is told from the
+    // game's own.
+    std::optional<int> exitStatus() override
+    {
+        const std::optional<int> status = X11Desktop::exitStatus();
+        if (status != -SIGSEGV)
+            return status;
+        const std::string said = X11Desktop::errors();
+        const std::size_t at = said.rfind(statusLine);
+        if (at == std::string::npos)
+            return status;
+        std::cerr << "Wine crashed after the game had ended; the game's own status is taken\n";
+        return std::atoi(said.c_str() + at + statusLine.size());
+    }
+    // What the game said, without the status line that only the test build writes.
+    std::string errors() override
+    {
+        std::string said = X11Desktop::errors();
+        if (const std::size_t at = said.rfind(statusLine); at != std::string::npos)
+            said.erase(at, said.find('\n', at) - at + 1);
+        return said;
+    }
+
     DesktopTraits traits() const override { return {.centringSlack = 3, .windowsBuild = true}; }
 
     void launchAtDpi(int dpi) override
@@ -171,6 +199,8 @@ protected:
     pid_t launch(bool, const Environment& extraEnv) override { return m_x.launch("wine", {windowsBinary()}, extraEnv); }
 
 private:
+    static constexpr std::string_view statusLine = "zelvor-blocks: ends with status ";
+
     // The first program of a Wine session that shows a window starts the desktop's own process, in that
     // program's process group. Ending the game's whole group would end the desktop with it, and the next
     // game would wait seconds on a desktop that no longer answers. So the game is asked to close, as a

@@ -266,6 +266,15 @@ TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
         EXPECT_TRUE(sounds[i].isNone()) << cases[i].what;
 }
 
+TEST_F(SoundPlayerTest, closingWhileTheDeviceIsStillOpeningWaitsUntilItHasOpenedAndClosed)
+{
+    SoundPlayer player;
+    player.prepare(knock());
+    player.startOpening();
+    EXPECT_TRUE(player.closeDevice(5s)) << "the sound thread was left inside the opening";
+    EXPECT_FALSE(player.isOpen());
+}
+
 TEST_F(SoundPlayerTest, withoutADeviceSaysSoInOneLineAndThenPlaysSilently)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

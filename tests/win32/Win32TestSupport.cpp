@@ -4,6 +4,7 @@
 #include "win32/ui/CanvasWidget.h"
 #include "win32/ui/MainWindow.h"
 
+#include <chrono>
 #include <cstring>
 
 Platform& testPlatform()
@@ -236,6 +237,10 @@ void LoadedWindow::TearDown()
 {
     m_game.reset();
     pumpFor(20);
+    // A key pressed in the test started opening the sound device. The sound thread is let finish here,
+    // so that the test program never ends with it still inside the audio system: Wine may crash on its
+    // way out of a process whose threads it has to stop there.
+    EXPECT_TRUE(testPlatform().sound().closeDevice(std::chrono::seconds(10))) << "the sound device did not close";
 }
 
 HWND LoadedWindow::window() const

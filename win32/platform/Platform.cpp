@@ -48,8 +48,11 @@ int Platform::finish(int status)
     if (m_endHook)
         m_endHook();
     // A sound device that does not answer keeps the sound thread waiting on it, maybe for good. The
-    // program does not wait with it: past a short while it ends at once.
-    constexpr auto closingPatience = std::chrono::milliseconds(100);
+    // program does not wait with it: past a short while it ends at once. The while is long enough for a
+    // sound server that answers, which can take some hundreds of milliseconds to let go of a stream: a
+    // program that ends with its sound thread still inside the audio system can crash on its way out
+    // (seen under Wine). The window is gone by then; nobody waits on the wait.
+    constexpr auto closingPatience = std::chrono::seconds(1);
     if (!m_sound.closeDevice(closingPatience)) {
         std::fflush(nullptr);
         std::_Exit(status);

@@ -182,9 +182,9 @@ bool SoundPlayer::closeDevice(std::chrono::milliseconds limit)
         return true;
     m_device->closeAsked = true;
     SetEvent(m_device->closing.get());
-    // A device still opening is not waited for: the thread closes it as soon as it has opened.
-    if (m_device->phase == Device::Phase::Opening)
-        return false;
+    // A device still opening is waited for too, within the same limit: the thread closes it as soon as it
+    // has opened, and a program that ended while its sound thread was still inside the audio system's
+    // opening could crash on its way out.
     return m_device->changed.wait_for(lock, limit, [this] { return !m_device->threadRunning; });
 }
 
