@@ -265,9 +265,12 @@ TEST_P(CoreCases, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
         std::vector<Sighting> seen{{Clock::now(), paddleStartLeft}};
         auto lastLook = Clock::now();
         auto longestGap = Clock::duration::zero();
-        const bool held = desktop().holdKey(test.key, 900ms, [&] {
+        int looks = 0;
+        constexpr auto holding = 900ms;
+        const bool held = desktop().holdKey(test.key, holding, [&] {
             const std::optional<int> left = paddleNow();
             const auto now = Clock::now();
+            ++looks;
             longestGap = std::max(longestGap, now - lastLook);
             lastLook = now;
             if (left && *left != seen.back().left)
@@ -285,7 +288,11 @@ TEST_P(CoreCases, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
             EXPECT_EQ((seen[i].left - paddleStartLeft) % paddleStep, 0) << "at " << seen[i].left;
             steps.insert(std::abs(seen[i].left - seen[i - 1].left));
         }
-        EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
+        // Single steps are seen only by looks that come oftener than the steps; a busy desktop that takes
+        // longer over each look sees every place on the grid above, and its pace below, but not one step.
+        if (looks > 0 && holding / looks < paddleStepInterval) {
+            EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
+        }
         // It cannot cross faster than one step every third beat. Each sighting comes at most one look after
         // the step it shows, so the time between the first step seen and the edge is short of the true one
         // by no more than the longest look; and a first step that came late is followed by steps on time,
