@@ -4,8 +4,10 @@
 // the ball then loses the steps that fall due meanwhile: a thread of the benchmark's own notes when
 // the machine stood still, and a second speed is taken over the quarter seconds in which it never
 // did. Runs on any Qt platform (offscreen by default).
-#include "qt/QtHost.h"
+#include "canvas/TimerBeat.h"
 #include "game/Game.h"
+#include "game/Rules.h"
+#include "qt/QtHost.h"
 #include "qt/platform/Platform.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/MainWindow.h"
@@ -27,6 +29,12 @@
 #include <vector>
 
 namespace {
+
+// The ball steps on the first beat at least its interval after its last step: the gap between two
+// steps, and the speed the game is written for.
+constexpr std::int64_t ballStepEveryMs =
+    (ballIntervalMs + TimerBeat::periodMs - 1) / TimerBeat::periodMs * TimerBeat::periodMs;
+constexpr double ballSpeed = ballStep * 1000.0 / ballStepEveryMs;
 
 std::int64_t monotonicNs()
 {
@@ -132,19 +140,20 @@ void printSpeedWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const
         std::puts("| ball speed while the machine did not pause | no quarter second without a pause |");
         return;
     }
-    const double speed = 4.0 * static_cast<double>(quietSteps) / (quietWindows * 0.25);
+    const double speed = ballStep * static_cast<double>(quietSteps) / (quietWindows * 0.25);
     std::printf(
-        "| ball speed while the machine did not pause (%d of %d quarter seconds) | %.1f px/s (%.1f %% of 400) |\n",
-        quietWindows, windows, speed, speed / 4.0);
+        "| ball speed while the machine did not pause (%d of %d quarter seconds) | %.1f px/s (%.1f %% of %.0f) |\n",
+        quietWindows, windows, speed, 100.0 * speed / ballSpeed, ballSpeed);
 }
 
-// Of the gaps seen away from every pause (20 ms either side, and the gap itself), how many are 10 ms.
+// Of the gaps seen away from every pause (20 ms either side, and the gap itself), how many are exactly
+// the ball's.
 void printGapsWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const std::vector<double>& gapsMs,
                          const std::vector<std::int64_t>& seenNs)
 {
     constexpr std::int64_t marginNs = 20'000'000;
     std::size_t quiet = 0;
-    std::size_t tenMs = 0;
+    std::size_t exact = 0;
     for (std::size_t i = 0; i < gapsMs.size(); ++i) {
         const std::int64_t end = seenNs[i];
         const std::int64_t start = end - static_cast<std::int64_t>(gapsMs[i] * 1e6);
@@ -154,10 +163,11 @@ void printGapsWhileQuiet(const std::vector<PauseWatch::Interval>& pauses, const 
         if (paused)
             continue;
         ++quiet;
-        tenMs += gapsMs[i] == 10.0;
+        exact += gapsMs[i] == static_cast<double>(ballStepEveryMs);
     }
-    std::printf("| step gaps of exactly 10 ms while the machine did not pause | %.2f %% of %zu |\n",
-                quiet ? 100.0 * static_cast<double>(tenMs) / static_cast<double>(quiet) : 0.0, quiet);
+    std::printf("| step gaps of exactly %lld ms while the machine did not pause | %.2f %% of %zu |\n",
+                static_cast<long long>(ballStepEveryMs),
+                quiet ? 100.0 * static_cast<double>(exact) / static_cast<double>(quiet) : 0.0, quiet);
 }
 
 struct Measurement {
@@ -244,10 +254,12 @@ int main(int argc, char** argv)
     std::vector<double> sorted = gaps;
     std::sort(sorted.begin(), sorted.end());
     const double span = static_cast<double>(measurement.lastStepTime - measurement.firstStepTime) / 1000.0;
-    const double speed = 4.0 * static_cast<double>(measurement.lastStep - measurement.firstStep) / span;
-    const auto under12 = std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap < 12.0; });
-    std::printf("| ball speed | %.1f px/s (%.1f %% of 400) |\n", speed, speed / 4.0);
-    std::printf("| step gaps under 12 ms | %.1f %% |\n", 100.0 * under12 / gaps.size());
+    const double speed = ballStep * static_cast<double>(measurement.lastStep - measurement.firstStep) / span;
+    // A gap within 2 ms of the ball's own counts as on time.
+    const double onTime = static_cast<double>(ballStepEveryMs) + 2.0;
+    const auto onTimeGaps = std::count_if(gaps.begin(), gaps.end(), [&](double gap) { return gap < onTime; });
+    std::printf("| ball speed | %.1f px/s (%.1f %% of %.0f) |\n", speed, 100.0 * speed / ballSpeed, ballSpeed);
+    std::printf("| step gaps under %.0f ms | %.1f %% |\n", onTime, 100.0 * onTimeGaps / gaps.size());
     std::printf("| step gap median / 95th percentile | %.2f ms / %.2f ms |\n", sorted[sorted.size() / 2],
                 sorted[sorted.size() * 95 / 100]);
 

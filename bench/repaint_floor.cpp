@@ -1,6 +1,8 @@
-// A bare Qt widget of the canvas's size that, every 10 ms, moves a ball-sized square 4 px and repaints
+// A bare Qt widget of the canvas's size that, at the ball's pace, moves a ball-sized square and repaints
 // the old and the new place from an image, as the game's canvas does for each of the ball's steps:
 // the floor under the game's CPU while the ball flies, the toolkit's own cost of one repaint included.
+#include "game/Rules.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -22,7 +24,7 @@ public:
         m_frame.fill(Qt::darkBlue);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
-        m_timer.start(10);
+        m_timer.start(ballIntervalMs);
     }
 
 protected:
@@ -37,7 +39,7 @@ private:
     void step()
     {
         const QRect before(m_x, 200, ballSize, ballSize);
-        m_x = m_x + 4 > width() - ballSize ? 0 : m_x + 4;
+        m_x = m_x + ballStep > width() - ballSize ? 0 : m_x + ballStep;
         const QRect after(m_x, 200, ballSize, ballSize);
         QPainter painter(&m_frame);
         painter.fillRect(before, Qt::darkBlue);

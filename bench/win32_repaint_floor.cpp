@@ -1,9 +1,11 @@
-// A bare Win32 window of the canvas's size that, every 10 ms, moves a ball-sized square 4 px in a frame
+// A bare Win32 window of the canvas's size that, at the ball's pace, moves a ball-sized square in a frame
 // of 32-bit pixels and draws the old and the new place from it straight onto the window, as the game's
 // canvas does for each of the ball's steps: the floor under the game's CPU while the ball flies, the
-// system's own cost of one repaint included. The 10 ms come from a high-resolution waitable timer
+// system's own cost of one repaint included. The ball's interval comes from a high-resolution waitable timer
 // that the message loop itself waits on, the least a program can do for that rhythm (the system's
 // window timers go no faster than every 10 ms, and late).
+
+#include "game/Rules.h"
 
 #include <windows.h>
 
@@ -50,7 +52,7 @@ void draw(HDC dc, int left, int top, int width, int height)
 void step(HWND window)
 {
     const int before = ballLeft;
-    ballLeft = ballLeft + 4 > fieldWidth - ballSize ? 0 : ballLeft + 4;
+    ballLeft = ballLeft + ballStep > fieldWidth - ballSize ? 0 : ballLeft + ballStep;
     fill(before, sky);
     fill(ballLeft, ball);
     const HDC dc = GetDC(window);
@@ -98,8 +100,8 @@ int main()
     if (!timer)
         timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     LARGE_INTEGER due;
-    due.QuadPart = -100'000; // 10 ms from now, then every 10 ms.
-    SetWaitableTimer(timer, &due, 10, nullptr, nullptr, FALSE);
+    due.QuadPart = -10'000LL * ballIntervalMs; // one interval from now, in 100 ns units, then every interval.
+    SetWaitableTimer(timer, &due, ballIntervalMs, nullptr, nullptr, FALSE);
     for (;;) {
         if (MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0) {
             step(window);

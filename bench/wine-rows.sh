@@ -63,6 +63,7 @@ paceStats() {
         printf "%.1f %.1f %.4f\n", m, w, m / exact }'
 }
 
+# The rows compare the paces with the game's own, which bench/report reads into ballSpeed and paddleSpeed.
 wineRows() {
     startWine
     local exe=$PWD/build-windows/zelvor-blocks.exe floors=$PWD/build-windows/bench
@@ -182,16 +183,18 @@ wineRows() {
         fi
         beside="on a quiet machine"
         [ "$load" = busy ] && beside="beside stress-ng --cpu 2"
-        read -r linuxBall _ _ < <(paceStats 400 "${linuxBalls[@]}")
-        read -r m w ratio < <(paceStats 400 "${balls[@]}")
+        read -r linuxBall _ _ < <(paceStats "$ballSpeed" "${linuxBalls[@]}")
+        read -r m w ratio < <(paceStats "$ballSpeed" "${balls[@]}")
         row "the ball's pace from the screen, first flight, $beside (5 games; the tool held back ≤ $(printf '%s\n' "${stalls[@]}" | sort -n | tail -1) ms)" \
             "the Linux build, same load: $linuxBall px/s ($(printf '%s\n' "${linuxBalls[@]}" | sort -n | paste -sd' '))" \
-            "≥ 99.5 % of 400 px/s (398.0)" "$m px/s" "$w px/s" "$ratio of 400"
-        read -r linuxPaddle _ _ < <(paceStats 533.333 "${linuxPaddles[@]}")
-        read -r m w ratio < <(paceStats 533.333 "${paddles[@]}")
+            "≥ 99.5 % of $(printf %.0f "$ballSpeed") px/s ($(awk -v s="$ballSpeed" 'BEGIN { printf "%.1f", s * 0.995 }'))" \
+            "$m px/s" "$w px/s" "$ratio of $(printf %.0f "$ballSpeed")"
+        read -r linuxPaddle _ _ < <(paceStats "$paddleSpeed" "${linuxPaddles[@]}")
+        read -r m w ratio < <(paceStats "$paddleSpeed" "${paddles[@]}")
         row "the paddle's pace from the screen, left arrow held, $beside (5 games)" \
             "the Linux build, same load: $linuxPaddle px/s ($(printf '%s\n' "${linuxPaddles[@]}" | sort -n | paste -sd' '))" \
-            "533.3 px/s ± 1 % (528.0-538.7)" "$m px/s" "$w px/s" "$ratio of 533.3"
+            "$(printf %.1f "$paddleSpeed") px/s ± 1 % ($(awk -v s="$paddleSpeed" 'BEGIN { printf "%.1f-%.1f", s * 0.99, s * 1.01 }'))" \
+            "$m px/s" "$w px/s" "$ratio of $(printf %.1f "$paddleSpeed")"
     done
     echo
 }

@@ -4,13 +4,8 @@
 
 namespace {
 
-constexpr int ballStep = 4;
-constexpr int ballIntervalMs = 10;
-constexpr int paddleStep = 8;
 // How close two edges must be to count as touching.
 constexpr double contactMargin = 1e-7;
-constexpr std::string_view gameOverTitle = "提示：";
-constexpr std::string_view gameOverText = "游戏结束，官方网站zelvor.example";
 
 } // namespace
 
@@ -99,13 +94,16 @@ void Game::onCanvasCharInput(int charCode)
     const SpriteTemplate& ball = spriteTemplate(Control::BallTemplate);
     m_state.ballId = canvas().createSprite(ball, m_host.controlLeft(Control::BallTemplate),
                                            m_host.controlTop(Control::BallTemplate));
-    // Up and a little to the left: -29 to -20 degrees.
-    m_state.launchHeading = truncateToInt(randomInt(m_random, 1, 10) + (-30.0));
+    // Up and a little to the left.
+    m_state.launchHeading = truncateToInt(randomInt(m_random, 1, launchDraws) + launchHeadingBase);
     canvas().setSpriteHeading(m_state.ballId, m_state.launchHeading);
     canvas().startAutoForward(m_state.ballId, ballStep, ballIntervalMs,
                               {.stopOnSpriteHit = true, .destroyOnStop = true});
-    canvas().setKeySteering(
-        {.sprite = m_state.paddleId, .step = paddleStep, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
+    canvas().setKeySteering({.sprite = m_state.paddleId,
+                             .step = paddleStep,
+                             .interval = paddleIntervalMs,
+                             .keyLeft = VirtualKey::left,
+                             .keyRight = VirtualKey::right});
 }
 
 void Game::onSpriteCollision(int moverId, int leftBefore, int topBefore, int otherId)
@@ -183,7 +181,7 @@ void Game::gameOver()
 {
     m_state.ballLaunched = 0;
     // The paddle keeps its binding but loses its keys until the next launch.
-    canvas().setKeySteering({.sprite = m_state.paddleId, .step = paddleStep});
+    canvas().setKeySteering({.sprite = m_state.paddleId, .step = paddleStep, .interval = paddleIntervalMs});
     canvas().stopAutoForward(m_state.ballId);
     m_host.showMessageBox(gameOverText, MessageBoxFlags::iconInformation, gameOverTitle);
     canvas().destroyAllSprites();

@@ -4,17 +4,10 @@
 #include "core/FatalError.h"
 #include "core/Random.h"
 #include "game/Host.h"
+#include "game/Rules.h"
 
 #include <cstdint>
 #include <vector>
-
-// The board: ten rows of five blocks. Each board makes its paddle first, then its blocks row by row
-// from the top, so on the program's first board the blocks follow the paddle's id.
-inline constexpr int boardRows = 10;
-inline constexpr int boardColumns = 5;
-inline constexpr int blocksOnBoard = boardRows * boardColumns;
-inline constexpr SpriteId firstPaddleId = 1;
-inline constexpr SpriteId firstBlockId = firstPaddleId + 1;
 
 // The game's four integers of state, all 0 at start.
 struct GameState {

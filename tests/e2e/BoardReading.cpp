@@ -47,8 +47,8 @@ bool blockStands(const Image& canvas, int row, int column)
 int standingBlocks(const Image& canvas)
 {
     int count = 0;
-    for (int row = 0; row < blockRows; ++row) {
-        for (int column = 0; column < blockColumns; ++column) {
+    for (int row = 0; row < boardRows; ++row) {
+        for (int column = 0; column < boardColumns; ++column) {
             count += blockStands(canvas, row, column) ? 1 : 0;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/Rules.h"
 #include "tests/e2e/XHarness.h"
 
 #include <cstdint>
@@ -32,11 +33,13 @@ inline constexpr Colour blockFace{109, 152, 208};
 inline constexpr int paddleWidth = 72;
 inline constexpr int paddleTop = 480;
 inline constexpr int paddleHeight = 16;
-inline constexpr int blockColumns = 5;
-inline constexpr int blockRows = 10;
 inline constexpr Rect firstBlock{80, 88, 96, 16};
 
 inline constexpr int paddleMiddleRow = paddleTop + paddleHeight / 2;
+// The paddle starts centred on the bottom edge, its left truncated.
+inline constexpr int paddleStartLeft = (canvasArea.width - paddleWidth) / 2;
+// The first row of pixels below the board's blocks.
+inline constexpr int belowTheGrid = firstBlock.y + boardRows * firstBlock.height;
 
 // The left edge of the paddle, read from its border on the paddle's middle row (row `row` of the image);
 // nothing when no paddle of the right width stands there.

@@ -15,6 +15,8 @@
 //
 // Every case starts a game of its own; the Wine rows run in the prefix that ./test makes for the Windows
 // suites, with the Windows build named in ZELVOR_WINDOWS_BINARY.
+#include "canvas/TimerBeat.h"
+#include "core/Random.h"
 #include "tests/e2e/BoardReading.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/Recording.h"
@@ -41,17 +43,21 @@ constexpr const char* title = "Zelvor打方块小游戏-小游戏交流地址zel
 constexpr const char* endHookLine = "zelvor-blocks: end hook ran\n";
 constexpr int clientWidth = 689;
 constexpr int clientHeight = 514;
-constexpr int paddleStartLeft = 308;
-constexpr int paddleStep = 8;
-// The game's beat is 5 ms; a held arrow steps the paddle on every third.
-constexpr auto paddleStepInterval = 15ms;
+// A held arrow steps the paddle on the first beat past its interval.
+constexpr auto paddleStepInterval = std::chrono::milliseconds(TimerBeat::rhythmOf(paddleIntervalMs));
 // How late a busy machine may let the paddle's first step be.
 constexpr auto firstStepLateness = 60ms;
 constexpr Point ballStartCentre{338, 442};
 constexpr int ballSize = 20;
-// The first launch of every run flies at 332 degrees and knocks out the second block of the lowest row.
-constexpr int firstLaunchHeading = 332 - 360;
-constexpr int firstHitRow = 9;
+// The first launch of every run flies at the heading of the generator's first draw and knocks out the
+// second block of the lowest row.
+int firstLaunchHeadingOfARun()
+{
+    RandomGenerator random;
+    return static_cast<int>(randomInt(random, 1, launchDraws) + launchHeadingBase);
+}
+const int firstLaunchHeading = firstLaunchHeadingOfARun();
+constexpr int firstHitRow = boardRows - 1;
 constexpr int firstHitColumn = 1;
 // A press on the link's text, in the help line under the field.
 constexpr int linkX = 599;
@@ -209,7 +215,7 @@ TEST_P(CoreCases, showsTheWholeBoardAtStartAsTheLinuxBuildDrawsIt)
     ASSERT_TRUE(desktop().startGame());
 
     const Image field = desktop().field();
-    EXPECT_EQ(standingBlocks(field), blockColumns * blockRows);
+    EXPECT_EQ(standingBlocks(field), boardColumns * boardRows);
     EXPECT_EQ(paddleLeft(field), paddleStartLeft);
     EXPECT_EQ(ballPixelCount(field), 0);
     if (traits().windowsBuild) {
@@ -242,13 +248,17 @@ TEST_P(CoreCases, spaceLaunchesTheBallUpAndALittleToTheLeft)
     EXPECT_NEAR(headingBetween(ballStartCentre, *later), firstLaunchHeading, 2.5) << "the ball starts elsewhere";
 }
 
-TEST_P(CoreCases, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
+TEST_P(CoreCases, heldArrowStepsThePaddleOneStepEveryThirdBeatUpToTheEdge)
 {
     struct Case {
         Key key;
         int edgeLeft;
     };
-    for (const Case& test : {Case{Key::Right, 612}, Case{Key::Left, 4}}) {
+    // The paddle steps from its start on a lattice of its step, as far as it stays whole inside the field.
+    constexpr int leftmost = paddleStartLeft % paddleStep;
+    constexpr int rightmost =
+        paddleStartLeft + (canvasArea.width - paddleWidth - paddleStartLeft) / paddleStep * paddleStep;
+    for (const Case& test : {Case{Key::Right, rightmost}, Case{Key::Left, leftmost}}) {
         SCOPED_TRACE(test.key == Key::Right ? "right" : "left");
         if (test.key == Key::Left)
             desktop().endGame(); // before its ball falls and its game-over box takes the focus
@@ -291,7 +301,8 @@ TEST_P(CoreCases, heldArrowStepsThePaddleByEightEveryThirdBeatUpToTheEdge)
         // Single steps are seen only by looks that come oftener than the steps; a busy desktop that takes
         // longer over each look sees every place on the grid above, and its pace below, but not one step.
         if (looks > 0 && holding / looks < paddleStepInterval) {
-            EXPECT_TRUE(steps.contains(paddleStep)) << "no single step of 8 seen among " << seen.size() << " places";
+            EXPECT_TRUE(steps.contains(paddleStep))
+                << "no single step of " << paddleStep << " seen among " << seen.size() << " places";
         }
         // It cannot cross faster than one step every third beat. Each sighting comes at most one look after
         // the step it shows, so the time between the first step seen and the edge is short of the true one
@@ -323,10 +334,10 @@ TEST_P(CoreCases, knockedOutBlockVanishesWithItsKnock)
 
     const std::size_t atLaunch = sink.frames();
     ASSERT_TRUE(desktop().launchBall());
-    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(desktop().field()) < 50; }, patience, 2ms));
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(desktop().field()) < blocksOnBoard; }, patience, 2ms));
     const std::size_t atHit = sink.frames();
     const Image afterHit = desktop().field();
-    EXPECT_EQ(standingBlocks(afterHit), 49);
+    EXPECT_EQ(standingBlocks(afterHit), blocksOnBoard - 1);
     EXPECT_FALSE(blockStands(afterHit, firstHitRow, firstHitColumn));
     ASSERT_TRUE(XHarness::waitUntil([&] { return sink.frames() >= atHit + Recording::frames(0.5); }, patience));
 
@@ -348,14 +359,15 @@ TEST_P(CoreCases, ballThatFallsPastThePaddleOpensTheGameOverBoxWhoseButtonRebuil
     // The first ball comes down far left of the paddle, which stays where it is.
     const std::optional<std::string> boxTitle = desktop().waitForMessageBox();
     ASSERT_TRUE(boxTitle.has_value()) << "no game-over box with the focus";
-    EXPECT_EQ(*boxTitle, "提示：");
+    EXPECT_EQ(*boxTitle, gameOverTitle);
 
     desktop().pressMessageBoxButton();
     EXPECT_TRUE(XHarness::waitUntil([&] { return !desktop().messageBoxShows(); }, patience)) << "the box stayed open";
     EXPECT_TRUE(XHarness::waitUntil(
         [&] {
             const Image field = desktop().field();
-            return paddleLeft(field) == paddleStartLeft && standingBlocks(field) == 50 && ballPixelCount(field) == 0;
+            return paddleLeft(field) == paddleStartLeft && standingBlocks(field) == blocksOnBoard &&
+                   ballPixelCount(field) == 0;
         },
         patience))
         << "the board was not rebuilt";
@@ -449,7 +461,7 @@ TEST_P(CoreCases, theFlyingBallLeavesNoTrailAtAHundredAndTwentyAndAHundredAndNin
             << "the board did not show";
         std::this_thread::sleep_for(300ms); // the window settles on its frame
         fresh = scaledField(desktop(), scale);
-        ASSERT_EQ(standingBlocks(fresh.logical(scale)), blockRows * blockColumns);
+        ASSERT_EQ(standingBlocks(fresh.logical(scale)), boardRows * boardColumns);
 
         // Now and then in the ball's flight, everything on the field but the ball and the blocks it took out
         // is as it was before the launch.
@@ -476,7 +488,7 @@ TEST_P(CoreCases, theFlyingBallLeavesNoTrailAtAHundredAndTwentyAndAHundredAndNin
                 const int column = static_cast<int>(std::floor((x - firstBlock.x) / firstBlock.width));
                 const int row = static_cast<int>(std::floor((y - firstBlock.y) / firstBlock.height));
                 const auto near = [](double at, double edge) { return std::abs(at - edge) <= 1; };
-                const bool onGrid = column >= 0 && column < blockColumns && row >= 0 && row < blockRows;
+                const bool onGrid = column >= 0 && column < boardColumns && row >= 0 && row < boardRows;
                 const bool onEdge = near(x, firstBlock.x + column * firstBlock.width) ||
                                     near(y, firstBlock.y + row * firstBlock.height);
                 return onGrid && (!blockStands(board, row, column) || onEdge);

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int paddleStartLeft = 308;
 // Where the pointer waits: on the bare desktop, far from where the game's window opens.
 constexpr int parkedPointerX = 4;
 constexpr int parkedPointerY = 4;

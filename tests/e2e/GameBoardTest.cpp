@@ -8,8 +8,8 @@ namespace {
 constexpr int tileSize = 108;
 constexpr Colour tileMean{152, 202, 251};
 // Parts of the canvas that no sprite of a fresh board covers: above the blocks, and between them and the paddle.
-constexpr Rect aboveBlocks{0, 0, 688, 88};
-constexpr Rect belowBlocks{0, 248, 688, 232};
+constexpr Rect aboveBlocks{0, 0, canvasArea.width, firstBlock.y};
+constexpr Rect belowBlocks{0, belowTheGrid, canvasArea.width, paddleTop - belowTheGrid};
 
 Image shippedTile()
 {
@@ -30,7 +30,7 @@ TEST_F(GameBoardTest, paddleStandsCentredOnTheBottomEdgeInsideItsBorder)
     const Game game = startGame();
     ASSERT_NE(game.window, NoWindow);
     const Image field = canvas(game);
-    constexpr Rect paddle{308, paddleTop, paddleWidth, paddleHeight};
+    constexpr Rect paddle{paddleStartLeft, paddleTop, paddleWidth, paddleHeight};
 
     int wrongBorder = 0;
     int wrongFace = 0;
@@ -61,15 +61,15 @@ TEST_F(GameBoardTest, fiftyBlocksStandInTenRowsOfFive)
     ASSERT_NE(game.window, NoWindow);
     const Image field = canvas(game);
 
-    EXPECT_EQ(standingBlocks(field), blockRows * blockColumns);
+    EXPECT_EQ(standingBlocks(field), boardRows * boardColumns);
     // And none next to the grid, where a misplaced row or column would stand.
-    for (int row = -1; row <= blockRows; ++row) {
+    for (int row = -1; row <= boardRows; ++row) {
         EXPECT_FALSE(blockStands(field, row, -1)) << "row " << row;
-        EXPECT_FALSE(blockStands(field, row, blockColumns)) << "row " << row;
+        EXPECT_FALSE(blockStands(field, row, boardColumns)) << "row " << row;
     }
-    for (int column = 0; column < blockColumns; ++column) {
+    for (int column = 0; column < boardColumns; ++column) {
         EXPECT_FALSE(blockStands(field, -1, column)) << "column " << column;
-        EXPECT_FALSE(blockStands(field, blockRows, column)) << "column " << column;
+        EXPECT_FALSE(blockStands(field, boardRows, column)) << "column " << column;
     }
     EXPECT_EQ(ballPixelCount(field), 0) << "no ball before the first space";
 }

@@ -8,7 +8,6 @@
 namespace e2e {
 namespace {
 
-constexpr int paddleStartLeft = 308;
 // The first launch of every run flies at 332 degrees, so it always knocks out the same block: the second
 // one of the lowest row.
 constexpr int firstHitRow = 9;
@@ -83,7 +82,7 @@ TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)
     // The first ball comes down far left of the paddle, which stays where it is.
     const Window box = waitForMessageBox(game);
     ASSERT_NE(box, NoWindow) << "no game-over box";
-    EXPECT_EQ(x().title(box), "提示：");
+    EXPECT_EQ(x().title(box), gameOverTitle);
     const auto iconPixels = [&](Window window) {
         std::vector<std::vector<std::uint32_t>> pixels;
         for (const Image& icon : x().icons(window))
@@ -118,7 +117,8 @@ TEST_F(GamePlayTest, ballThatFallsPastThePaddleEndsTheGameAndAFreshBoardFollows)
     EXPECT_TRUE(XHarness::waitUntil(
         [&] {
             const Image field = canvas(game);
-            return paddleLeft(field) == paddleStartLeft && standingBlocks(field) == 50 && ballPixelCount(field) == 0;
+            return paddleLeft(field) == paddleStartLeft && standingBlocks(field) == blocksOnBoard &&
+                   ballPixelCount(field) == 0;
         },
         patience))
         << "the board was not rebuilt";
@@ -140,10 +140,10 @@ TEST_F(GamePlayTest, knockedOutBlockVanishesWithItsKnock)
 
     const std::size_t atLaunch = recorded();
     ASSERT_TRUE(launchBall(game).has_value());
-    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < 50; }, patience));
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < blocksOnBoard; }, patience));
     const std::size_t atHit = recorded();
     const Image afterHit = canvas(game);
-    EXPECT_EQ(standingBlocks(afterHit), 49);
+    EXPECT_EQ(standingBlocks(afterHit), blocksOnBoard - 1);
     EXPECT_FALSE(blockStands(afterHit, firstHitRow, firstHitColumn));
 
     // Game over, and the board rebuilt: the blocks that the new board replaces knock as they go, all at once.
@@ -152,7 +152,7 @@ TEST_F(GamePlayTest, knockedOutBlockVanishesWithItsKnock)
     ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
     const std::size_t atGameOver = recorded();
     x().tapKey(XK_Return);
-    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) == 50; }, patience));
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) == blocksOnBoard; }, patience));
     const std::size_t atRebuild = recorded();
     ASSERT_TRUE(XHarness::waitUntil([&] { return recorded() >= atRebuild + Recording::frames(0.5); }, patience));
 

@@ -13,7 +13,6 @@ namespace {
 // Where the pointer waits between tests: on the bare desktop, far from where the game's window opens.
 constexpr int parkedPointerX = 4;
 constexpr int parkedPointerY = 4;
-constexpr int paddleStartLeft = 308;
 constexpr auto centringPatience = std::chrono::seconds(3);
 
 bool hasVariable(const ProcessRunner::Environment& environment, const std::string& name)

@@ -70,7 +70,7 @@ TEST_F(GameWindowTest, mayBeResizedButRefusesToStayMaximised)
     EXPECT_EQ(x().clientRect(game.window).width, clientWidth);
     EXPECT_EQ(x().clientRect(game.window).height, clientHeight);
     EXPECT_EQ(x().frameRect(game.window), before);
-    EXPECT_EQ(paddleLeft(canvas(game)), 308) << "the board is drawn where it was";
+    EXPECT_EQ(paddleLeft(canvas(game)), paddleStartLeft) << "the board is drawn where it was";
 }
 
 TEST_F(GameWindowTest, growsNoLargerThanTheScreenAndMovesNothingInsideWhenResized)
@@ -101,8 +101,8 @@ TEST_F(GameWindowTest, growsNoLargerThanTheScreenAndMovesNothingInsideWhenResize
             },
             patience);
         EXPECT_TRUE(settled) << "the client area is " << client.width << " x " << client.height;
-        EXPECT_EQ(paddleLeft(canvas(game)), 308) << "the board is drawn where it was";
-        EXPECT_EQ(standingBlocks(canvas(game)), 50);
+        EXPECT_EQ(paddleLeft(canvas(game)), paddleStartLeft) << "the board is drawn where it was";
+        EXPECT_EQ(standingBlocks(canvas(game)), blocksOnBoard);
         // A window of the screen's size takes a few megabytes; one of 32767 x 32767 took gigabytes.
         EXPECT_LT(residentMebibytes(game.pid), 256);
     }

@@ -79,7 +79,7 @@ TEST_F(LocaleTest, theTextsAndTitlesLookTheSameWhateverTheDesktopsLanguage)
         const Window box = waitForMessageBox(game);
         ASSERT_NE(box, NoWindow) << "no game-over box";
         ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
-        EXPECT_EQ(x().legacyTitle(box), "提示：");
+        EXPECT_EQ(x().legacyTitle(box), gameOverTitle);
         look.messageBox = settled([&] { return x().grab(box); });
         look.messageBoxTitleBar = settled([&] { return titleBar(box); });
         looks.push_back(std::move(look));

@@ -9,7 +9,6 @@
 namespace e2e {
 namespace {
 
-constexpr int paddleStartLeft = 308;
 constexpr int ballSize = 20;
 // The ball may have taken a few steps of 4 pixels between two paints, and a paint that the X server has
 // only half taken in when the field is read shows both places: this much around the ball is the ball's.
@@ -127,7 +126,7 @@ TEST_P(ScaleTest, theBallLeavesNothingBehindOnTheField)
     fresh = field(game.window);
     const Image freshBoard = fresh.logical(factor);
     ASSERT_EQ(paddleLeft(freshBoard), paddleStartLeft);
-    ASSERT_EQ(standingBlocks(freshBoard), blockRows * blockColumns);
+    ASSERT_EQ(standingBlocks(freshBoard), boardRows * boardColumns);
 
     x().tapKey(XK_space);
     const auto launched = std::chrono::steady_clock::now();
@@ -155,8 +154,8 @@ TEST_P(ScaleTest, theBallLeavesNothingBehindOnTheField)
                                               static_cast<int>(ball->y) - ballSize / 2 - ballMargin,
                                               ballSize + 2 * ballMargin, ballSize + 2 * ballMargin},
                                              factor)};
-        for (int row = 0; row < blockRows; ++row) {
-            for (int column = 0; column < blockColumns; ++column) {
+        for (int row = 0; row < boardRows; ++row) {
+            for (int column = 0; column < boardColumns; ++column) {
                 if (!blockStands(board, row, column))
                     sprites.push_back(
                         deviceArea({firstBlock.x + column * firstBlock.width, firstBlock.y + row * firstBlock.height,

@@ -289,14 +289,14 @@ TEST_F(SoundServerTest, everyBlockThatVanishesIsHeardWithinFiftyMilliseconds)
     // The first ball knocks out one block and falls; the board rebuilt takes out the other forty-nine at once.
     x().tapKey(XK_space);
     std::vector<Clock::time_point> vanished;
-    const auto hit = seeBlocks(game, [](int standing) { return standing < 50; });
+    const auto hit = seeBlocks(game, [](int standing) { return standing < blocksOnBoard; });
     ASSERT_TRUE(hit.has_value()) << "no block was hit";
     vanished.push_back(*hit);
     const Window box = waitForMessageBox(game);
     ASSERT_NE(box, NoWindow);
     ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
     x().tapKey(XK_Return);
-    const auto rebuilt = seeBlocks(game, [](int standing) { return standing == 50; });
+    const auto rebuilt = seeBlocks(game, [](int standing) { return standing == blocksOnBoard; });
     ASSERT_TRUE(rebuilt.has_value()) << "the board was not rebuilt";
     vanished.push_back(*rebuilt);
     std::this_thread::sleep_for(300ms);
@@ -338,7 +338,7 @@ TEST_F(SoundServerTest, aServerHungFromTheStartCostsTheKnocksAndNothingElse)
     const Game game = startGame({{"SDL_AUDIODRIVER", ""}});
     ASSERT_NE(game.window, NoWindow);
     ASSERT_TRUE(launchBall(game).has_value()) << "space did not launch the ball";
-    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < 50; }, patience));
+    ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < blocksOnBoard; }, patience));
 
     // The knock asked for while the device could not open is dropped: once the server answers again and
     // the device opens, nothing plays late.
@@ -380,7 +380,7 @@ TEST_F(SoundServerTest, aServerRestartedDuringAGameIsPlayedOnAgainWithinASecondO
 
         // The first block the ball knocks out is heard.
         x().tapKey(XK_space);
-        const auto hit = seeBlocks(game, [](int standing) { return standing < 50; });
+        const auto hit = seeBlocks(game, [](int standing) { return standing < blocksOnBoard; });
         ASSERT_TRUE(hit.has_value()) << "no block was hit";
         std::this_thread::sleep_for(300ms);
         const std::vector<Clock::time_point> heard = monitor.onsets();
@@ -404,11 +404,11 @@ TEST_F(SoundServerTest, aServerThatHangsDuringAGameLetsItPlayOnAndEnd)
         ASSERT_NE(game.window, NoWindow);
         ASSERT_TRUE(launchBall(game).has_value());
         HungServer hung(m_pids);
-        ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < 50; }, patience));
+        ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) < blocksOnBoard; }, patience));
         const Window box = waitForMessageBox(game);
         ASSERT_NE(box, NoWindow) << "the ball did not fly on to the bottom";
         x().tapKey(XK_Return);
-        ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) == 50; }, patience))
+        ASSERT_TRUE(XHarness::waitUntil([&] { return standingBlocks(canvas(game)) == blocksOnBoard; }, patience))
             << "the board was not rebuilt";
         ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == game.window; }, patience));
 

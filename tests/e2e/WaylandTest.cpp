@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto patience = 10s;
-constexpr int paddleStartLeft = 308;
 
 std::string temporaryTrailPath(const std::string& name)
 {

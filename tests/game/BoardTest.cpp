@@ -15,30 +15,27 @@ TEST_F(GameTest, startingTheProgramBuildsTheFirstBoardBeforeTheLoopRuns)
     EXPECT_TRUE(host.sound.played().empty());
 }
 
-TEST_F(GameTest, theFirstBoardIsThePaddleCentredOnTheBottomEdgeAndFiftyBlocksRowByRow)
+TEST_F(GameTest, theFirstBoardIsThePaddleCentredOnTheBottomEdgeAndTheBlocksRowByRow)
 {
-    // The board as shipped: ten rows of five.
-    EXPECT_EQ(boardRows, 10);
-    EXPECT_EQ(boardColumns, 5);
     EXPECT_EQ(paddle(), firstPaddleId);
-    EXPECT_EQ(canvas().spriteLeft(1), 308);
-    EXPECT_EQ(canvas().spriteTop(1), 480);
-    EXPECT_EQ(canvas().spriteTop(1) + canvas().spriteHeight(1), 496);
+    EXPECT_EQ(canvas().spriteLeft(paddle()), paddleStartLeft());
+    EXPECT_EQ(canvas().spriteTop(paddle()) + canvas().spriteHeight(paddle()), canvas().height());
 
     std::vector<SpriteId> expectedIds(spritesOnBoard);
     std::iota(expectedIds.begin(), expectedIds.end(), firstPaddleId);
     EXPECT_EQ(spriteIds(), expectedIds);
+    // The top-left block stands where the block template stands on the window; the pitch is the
+    // block picture's own size, so neighbours touch without gap or overlap.
+    EXPECT_EQ(gridLeft(), host.controlLeft(Control::BlockTemplate));
+    EXPECT_EQ(gridTop(), host.controlTop(Control::BlockTemplate));
     for (int row = 1; row <= boardRows; ++row) {
         for (int column = 1; column <= boardColumns; ++column) {
             const SpriteId block = blockAt(row, column);
-            EXPECT_EQ(canvas().spriteLeft(block), 80 + 96 * (column - 1)) << "block " << block;
-            EXPECT_EQ(canvas().spriteTop(block), 88 + 16 * (row - 1)) << "block " << block;
-            EXPECT_EQ(canvas().spriteWidth(block), 96) << "block " << block;
+            EXPECT_EQ(canvas().spriteLeft(block), gridLeft() + blockWidth() * (column - 1)) << "block " << block;
+            EXPECT_EQ(canvas().spriteTop(block), gridTop() + blockHeight() * (row - 1)) << "block " << block;
+            EXPECT_EQ(canvas().spriteWidth(block), blockWidth()) << "block " << block;
         }
     }
-    // The grid covers x 80 to 559 and y 88 to 247; neighbours touch without gap or overlap.
-    EXPECT_EQ(canvas().spriteLeft(lastBlockId) + canvas().spriteWidth(lastBlockId) - 1, 559);
-    EXPECT_EQ(canvas().spriteTop(lastBlockId) + canvas().spriteHeight(lastBlockId) - 1, 247);
     for (const Sprite& sprite : canvas().sprites())
         EXPECT_TRUE(sprite.visible) << sprite.id;
 }
@@ -53,10 +50,10 @@ TEST_F(GameTest, theBoardAfterGameOverKeepsCounting)
     std::iota(expectedIds.begin(), expectedIds.end(), secondPaddleId);
     EXPECT_EQ(spriteIds(), expectedIds);
     EXPECT_EQ(paddle(), secondPaddleId);
-    EXPECT_EQ(canvas().spriteLeft(secondPaddleId), 308);
-    EXPECT_EQ(canvas().spriteTop(secondPaddleId), 480);
-    EXPECT_EQ(canvas().spriteLeft(secondLastBlockId), 464);
-    EXPECT_EQ(canvas().spriteTop(secondLastBlockId), 232);
+    EXPECT_EQ(canvas().spriteLeft(secondPaddleId), paddleStartLeft());
+    EXPECT_EQ(canvas().spriteTop(secondPaddleId), paddleStartTop());
+    EXPECT_EQ(canvas().spriteLeft(secondLastBlockId), gridLeft() + (boardColumns - 1) * blockWidth());
+    EXPECT_EQ(canvas().spriteTop(secondLastBlockId), bottomRowTop());
     // No ball: the old id names nothing until the next launch.
     EXPECT_EQ(ball(), firstBallId);
     EXPECT_FALSE(canvas().exists(firstBallId));

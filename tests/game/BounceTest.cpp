@@ -34,7 +34,7 @@ TEST_P(EdgeBounce, mirrorsTheHeadingForTheEdgesCrossed)
     const EdgeCase& c = GetParam();
     launch();
     placeBall(c.left, c.top, c.heading);
-    canvas().startAutoForward(ball(), 4, 10); // as every bounce before this one left it
+    canvas().startAutoForward(ball(), ballStep, ballIntervalMs); // as every bounce before this one left it
     host.whileMessageBoxOpen = [&] { EXPECT_EQ(canvas().spriteHeading(ball()), c.headingAfter); };
 
     EXPECT_EQ(stepUntil(host, EventKind::BoundaryCollision), CanvasEvent::boundary(ball(), c.left, c.top, c.edges));
@@ -69,7 +69,7 @@ TEST_F(GameTest, aCornerTurnsTheBallOnlySidewaysAndTheTopAloneLaterTurnsItDown)
 TEST_F(GameTest, aBallThatOnlyTouchesAnEdgeKeepsItsHeading)
 {
     launch();
-    placeBall(300, 4, 0); // the next step puts its top row exactly on y = 0
+    placeBall(300, ballStep, 0); // the next step puts its top row exactly on y = 0
     stepBall();
     EXPECT_EQ(canvas().spriteTop(ball()), 0);
     EXPECT_TRUE(host.events.ofKind(EventKind::BoundaryCollision).empty());
@@ -81,9 +81,15 @@ TEST_F(GameTest, aBallThatOnlyTouchesAnEdgeKeepsItsHeading)
 
 namespace {
 
+// Where a case puts the ball: its top is counted from the top of the board's bottom row of blocks,
+// wherever the board ends, or from the canvas's top.
+enum class From { BottomRow, Canvas };
+
 struct HitCase {
     const char* name;
-    int left, top, heading;
+    int left, top;
+    From from;
+    int heading;
     SpriteId hit;
     int headingAfter;
     bool hitDestroyed;
@@ -97,7 +103,7 @@ TEST_P(SpriteBounce, putsTheBallBackMirrorsItAndKnocksOutBlocksOnly)
 {
     const HitCase& c = GetParam();
     launch();
-    placeBall(c.left, c.top, c.heading);
+    placeBall(c.left, c.from == From::BottomRow ? bottomRowTop() + c.top : c.top, c.heading);
 
     const CanvasEvent hit = stepUntil(host, EventKind::SpriteCollision);
     EXPECT_EQ(hit.sprite, ball());
@@ -109,27 +115,27 @@ TEST_P(SpriteBounce, putsTheBallBackMirrorsItAndKnocksOutBlocksOnly)
     EXPECT_TRUE(canvas().isMoving(ball()));
     EXPECT_EQ(canvas().exists(c.hit), !c.hitDestroyed);
     EXPECT_EQ(host.sound.count(TestSound::knock), c.hitDestroyed ? 1 : 0);
-    EXPECT_EQ(paddle(), 1);
+    EXPECT_EQ(paddle(), firstPaddleId);
     EXPECT_TRUE(canvas().exists(paddle()));
     EXPECT_FALSE(ballOverlapsPaddle());
 }
 
-// The bottom row of blocks stands at y 232 to 247.
 INSTANTIATE_TEST_SUITE_P(
     Game, SpriteBounce,
-    testing::Values(HitCase{"fromBelowABlocksMiddle_335", 310, 252, 335, blockAt(boardRows, 3), 205, true},
-                    HitCase{"ontoThePaddle_155", 330, 455, 155, firstPaddleId, 25, false},
-                    HitCase{"atABlocksLeftSide_25", 59, 236, 25, blockAt(boardRows, 1), 335, true},
-                    HitCase{"underTwoBlocksTheLaterOne_0", 166, 250, 0, blockAt(boardRows, 2), 180, true}),
+    testing::Values(
+        HitCase{"fromBelowABlocksMiddle_335", 310, 20, From::BottomRow, 335, blockAt(boardRows, 3), 205, true},
+        HitCase{"ontoThePaddle_155", 330, 455, From::Canvas, 155, firstPaddleId, 25, false},
+        HitCase{"atABlocksLeftSide_25", 59, 4, From::BottomRow, 25, blockAt(boardRows, 1), 335, true},
+        HitCase{"underTwoBlocksTheLaterOne_0", 166, 18, From::BottomRow, 0, blockAt(boardRows, 2), 180, true}),
     [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
 TEST_F(GameTest, aBallThatMeetsABlockOnlyWithATransparentCornerGoesOn)
 {
     launch();
     // Its top-right corner, transparent, comes to lie on the bottom-left block's bottom-left corner.
-    placeBall(62, 250, 0);
+    placeBall(gridLeft() - 18, gridBottom() - 1 + ballStep, 0);
     stepBall();
-    ASSERT_EQ(canvas().spriteTop(ball()), 246);
+    ASSERT_EQ(canvas().spriteTop(ball()), gridBottom() - 1);
     EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
     EXPECT_EQ(canvas().spriteHeading(ball()), 0);
     EXPECT_TRUE(canvas().exists(blockAt(boardRows, 1)));
@@ -140,19 +146,19 @@ TEST_F(GameTest, aBallThatMeetsABlockOnlyWithATransparentCornerGoesOn)
 
 TEST_F(GameTest, thePaddleAndTheBlocksNeverCollide)
 {
-    canvas().moveSpriteTo(paddle(), 80, 232, CollisionDetection::On);
-    canvas().moveSpriteTo(paddle(), 100, 240, CollisionDetection::On);
+    canvas().moveSpriteTo(paddle(), gridLeft(), bottomRowTop(), CollisionDetection::On);
+    canvas().moveSpriteTo(paddle(), gridLeft() + 20, bottomRowTop() + blockHeight() / 2, CollisionDetection::On);
     EXPECT_TRUE(host.events.ofKind(EventKind::SpriteCollision).empty());
     EXPECT_EQ(canvas().sprites().size(), spritesOnBoard);
 }
 
-TEST_F(GameTest, afterTheFiftiethBlockTheBallStillBouncesOffThePaddleAndTheWalls)
+TEST_F(GameTest, afterTheLastBlockTheBallStillBouncesOffThePaddleAndTheWalls)
 {
     for (SpriteId block = firstBlockId; block < lastBlockId; ++block)
         canvas().destroySprite(block);
-    canvas().moveSpriteTo(paddle(), 470, 480);
+    canvas().moveSpriteTo(paddle(), 470, paddleStartTop());
     launch();
-    placeBall(500, 260, 0);
+    placeBall(500, gridBottom() + 13, 0);
 
     EXPECT_EQ(stepUntil(host, EventKind::SpriteCollision).spriteHit().other, lastBlockId);
     EXPECT_EQ(canvas().spriteHeading(ball()), 180);

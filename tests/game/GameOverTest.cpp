@@ -11,6 +11,7 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
         bool ballMoving = true;
         bool ballExists = false;
         int ballTop = 0;
+        int ballBottom = 0;
         int ballLeft = 0;
         int paddleLeft = 0;
         KeySteering steering;
@@ -25,6 +26,7 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
         seen.ballExists = canvas().exists(ball());
         seen.ballLeft = canvas().spriteLeft(ball());
         seen.ballTop = canvas().spriteTop(ball());
+        seen.ballBottom = seen.ballTop + canvas().spriteHeight(ball());
         seen.paddleLeft = canvas().spriteLeft(paddle());
         seen.steering = canvas().keySteering().value_or(KeySteering{});
         seen.sprites = canvas().sprites().size();
@@ -40,21 +42,21 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
     for (int i = 0; i < 100 && host.messageBoxes.empty(); ++i)
         host.tick();
     ASSERT_EQ(host.messageBoxes.size(), 1u);
-    EXPECT_EQ(host.messageBoxes[0].text, "游戏结束，官方网站zelvor.example");
-    EXPECT_EQ(host.messageBoxes[0].flags, 64);
-    EXPECT_EQ(host.messageBoxes[0].title, "提示：");
+    EXPECT_EQ(host.messageBoxes[0].text, gameOverText);
+    EXPECT_EQ(host.messageBoxes[0].flags, MessageBoxFlags::iconInformation);
+    EXPECT_EQ(host.messageBoxes[0].title, gameOverTitle);
 
     // While the box is open: the game is over, the paddle has no keys, the ball stands still just
     // past the bottom edge and nothing moves or happens, however many ticks arrive.
     EXPECT_EQ(before.ballLaunched, 0);
     EXPECT_FALSE(before.ballMoving);
     EXPECT_TRUE(before.ballExists);
-    EXPECT_GT(before.ballTop + 20, 496);
-    EXPECT_EQ(before.steering.sprite, 1);
-    EXPECT_EQ(before.steering.step, 8);
-    EXPECT_EQ(before.steering.interval, 10);
+    EXPECT_GT(before.ballBottom, canvas().height());
+    EXPECT_EQ(before.steering.sprite, firstPaddleId);
+    EXPECT_EQ(before.steering.step, paddleStep);
+    EXPECT_EQ(before.steering.interval, paddleIntervalMs);
     EXPECT_EQ(before.steering.keyLeft + before.steering.keyRight, 0);
-    EXPECT_EQ(before.sprites, 52u);
+    EXPECT_EQ(before.sprites, spritesOnBoard + 1);
     EXPECT_EQ(after.ballLeft, before.ballLeft);
     EXPECT_EQ(after.ballTop, before.ballTop);
     EXPECT_EQ(after.paddleLeft, before.paddleLeft);
@@ -65,7 +67,7 @@ TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIs
     const std::vector<CanvasEvent>& events = host.events.all();
     const CanvasEvent crossing = events[before.events - 2];
     EXPECT_EQ(crossing.kind, EventKind::BoundaryCollision);
-    EXPECT_EQ(crossing.boundaryHit().edges, 8);
+    EXPECT_EQ(crossing.boundaryHit().edges, BoundaryCode::bottom);
     std::vector<CanvasEvent> expectedAfterBox;
     for (SpriteId id = firstPaddleId; id <= firstBallId; ++id)
         expectedAfterBox.push_back(CanvasEvent::destroying(id));

@@ -66,9 +66,9 @@ TEST_P(PaddlePush, theBallNeverEndsInsideThePaddleNorPassesThroughItNorStopsInPl
 {
     const Push& push = GetParam();
     launch();
-    canvas().moveSpriteTo(paddle(), push.paddleLeft, 480);
+    canvas().moveSpriteTo(paddle(), push.paddleLeft, paddleStartTop());
     placeBall(push.ballLeft, push.ballTop, push.heading);
-    canvas().startAutoForward(ball(), 4, 10);
+    canvas().startAutoForward(ball(), ballStep, ballIntervalMs);
     host.keys.press(push.key);
 
     int side = sideOfThePaddle();

@@ -25,10 +25,10 @@ TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
         ASSERT_EQ(state().ballLaunched, 0);
         ASSERT_GT(paddle(), lastPaddle) << "ids must keep rising, game " << played;
         lastPaddle = paddle();
-        ASSERT_EQ(spriteIds().size(), 51u);
+        ASSERT_EQ(spriteIds().size(), spritesOnBoard);
         host.keys.releaseAll();
     }
-    EXPECT_LE(mostSprites, 52u);
+    EXPECT_LE(mostSprites, spritesOnBoard + 1);
 }
 
 TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
@@ -54,12 +54,12 @@ TEST_F(GameTest, aSlowMachineSlowsTheBallDownButMissesNoCollision)
 TEST_F(GameTest, aClockThatJumpsAheadGivesOneStepNotABurst)
 {
     launch();
-    host.ticks(4);
+    host.ticks(2 * ticksPerBallStep);
     const int left = canvas().spriteLeft(ball());
     const int top = canvas().spriteTop(ball());
     host.clock.advance(60 * 60 * 1000);
     host.tick();
-    EXPECT_LE(std::abs(canvas().spriteLeft(ball()) - left), 4);
-    EXPECT_LE(std::abs(canvas().spriteTop(ball()) - top), 4);
+    EXPECT_LE(std::abs(canvas().spriteLeft(ball()) - left), ballStep);
+    EXPECT_LE(std::abs(canvas().spriteTop(ball()) - top), ballStep);
     EXPECT_NE(canvas().spriteTop(ball()), top);
 }

@@ -1,4 +1,5 @@
 #include "canvas/SpriteCanvas.h"
+#include "game/Rules.h"
 #include "qt/platform/Platform.h"
 #include "qt/ui/CanvasWidget.h"
 #include "qt/ui/LinkLabel.h"
@@ -147,7 +148,7 @@ protected:
     {
         m_paddle = created.canvas.createSprite(created.templates.at(Control::PaddleTemplate), paddleLeft, 400);
         created.canvas.setKeySteering(
-            {.sprite = m_paddle, .step = 8, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
+            {.sprite = m_paddle, .step = paddleStep, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
     }
 
     static constexpr int paddleLeft = 300;
