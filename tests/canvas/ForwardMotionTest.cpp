@@ -6,15 +6,6 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-SpriteTemplate square(int type = 0)
-{
-    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
-}
-
-} // namespace
-
 TEST(ForwardMotion, theBallsFirstStepsAtHeading332LandOnExactReals)
 {
     TestCanvas test(688, 496);
@@ -46,7 +37,7 @@ TEST(ForwardMotion, theBallsFirstStepsAtHeading332LandOnExactReals)
 TEST(ForwardMotion, stepsOnceATickAtLeastAnIntervalAfterTheLastStepAndNeverMakesUpLateTicks)
 {
     TestCanvas test;
-    const SpriteId id = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId id = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.setSpriteHeading(id, 90);
     test.canvas.startAutoForward(id, 4, 10);
 
@@ -86,7 +77,7 @@ TEST(ForwardMotion, aTickAsksForAnImmediateRepaintOnceMoreThan100MsHavePassedSin
 TEST(ForwardMotion, startingAgainReplacesTheSettingsWithoutAStopEvent)
 {
     TestCanvas test;
-    const SpriteId id = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId id = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.setSpriteHeading(id, 90);
     test.canvas.startAutoForward(id, 4, 10);
     test.tickAfter(10);

@@ -6,20 +6,11 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-SpriteTemplate square(int type = 0)
-{
-    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
-}
-
-} // namespace
-
 TEST(Idle, nextDueTimeIsEmptyWhileNothingCanChange)
 {
     TestCanvas test;
     test.canvas.createSprite(blockTemplate(), 10, 10);
-    const SpriteId hidden = test.canvas.createSprite(square(), 10, 50, false);
+    const SpriteId hidden = test.canvas.createSprite(squareTemplate(), 10, 50, false);
     test.canvas.startAutoForward(hidden, 1, 10); // invisible sprites do not move
     // The game's steering after game over: a binding without keys.
     test.canvas.setKeySteering({.sprite = 1, .step = 8});
@@ -32,18 +23,18 @@ TEST(Idle, nextDueTimeIsTheEarliestMotionExpiryAnimationOrSteeringCheck)
     int wakeUps = 0;
     test.canvas.setWakeUp([&] { ++wakeUps; });
 
-    const SpriteId mover = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId mover = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.startAutoForward(mover, 1, 30);
     EXPECT_EQ(test.canvas.nextDueTime(), 1030);
     EXPECT_EQ(wakeUps, 1);
 
-    SpriteTemplate shortLived = square();
+    SpriteTemplate shortLived = squareTemplate();
     shortLived.settings.existTimeMs = 20;
     test.canvas.createSprite(shortLived, 50, 50);
     EXPECT_EQ(test.canvas.nextDueTime(), 1020);
     EXPECT_EQ(wakeUps, 2);
 
-    SpriteTemplate animated = square();
+    SpriteTemplate animated = squareTemplate();
     animated.settings.playGif = true;
     animated.frames = std::make_shared<const std::vector<PictureFrame>>(
         std::vector<PictureFrame>{{pictureFromRows({"##", "##"}), 15}, {pictureFromRows({"#.", ".#"}), 15}});

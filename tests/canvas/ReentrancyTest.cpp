@@ -6,20 +6,11 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-SpriteTemplate square(int type = 0)
-{
-    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
-}
-
-} // namespace
-
 TEST(Reentrancy, aTickArrivingInsideAHandlerIsSkipped)
 {
     TestCanvas test(20, 100);
-    const SpriteId crosser = test.canvas.createSprite(square(), 18, 10);
-    const SpriteId other = test.canvas.createSprite(square(), 5, 50);
+    const SpriteId crosser = test.canvas.createSprite(squareTemplate(), 18, 10);
+    const SpriteId other = test.canvas.createSprite(squareTemplate(), 5, 50);
     test.canvas.setSpriteHeading(crosser, 90);
     test.canvas.startAutoForward(crosser, 1, 10, {.maxTime = 1000});
     test.canvas.startAutoForward(other, 1, 10);
@@ -58,7 +49,7 @@ TEST(Reentrancy, destroyingTheMovingSpriteGoesOnWithTheSpriteNowAtItsPlace)
     for (const Case& c : cases) {
         TestCanvas test;
         for (int i = 0; i < 3; ++i) {
-            const SpriteId id = test.canvas.createSprite(square(), 10 + 20 * i, 50);
+            const SpriteId id = test.canvas.createSprite(squareTemplate(), 10 + 20 * i, 50);
             test.canvas.startAutoForward(id, 1, 10);
         }
         bool done = false;
@@ -78,18 +69,18 @@ TEST(Reentrancy, destroyingTheMovingSpriteGoesOnWithTheSpriteNowAtItsPlace)
 TEST(Reentrancy, aHandlerMayDestroyEverythingAndBuildAgainInTheMiddleOfATick)
 {
     TestCanvas test(20, 100);
-    const SpriteId first = test.canvas.createSprite(square(), 18, 10);
+    const SpriteId first = test.canvas.createSprite(squareTemplate(), 18, 10);
     test.canvas.setSpriteHeading(first, 90);
     test.canvas.startAutoForward(first, 1, 10);
     for (int i = 0; i < 3; ++i)
-        test.canvas.startAutoForward(test.canvas.createSprite(square(), 3, 30 + 10 * i), 1, 10);
+        test.canvas.startAutoForward(test.canvas.createSprite(squareTemplate(), 3, 30 + 10 * i), 1, 10);
     std::vector<SpriteId> rebuilt;
     test.listener.onEvent = [&](const CanvasEvent& event) {
         if (event.kind != EventKind::BoundaryCollision)
             return;
         test.canvas.destroyAllSprites();
         for (int i = 0; i < 2; ++i) {
-            rebuilt.push_back(test.canvas.createSprite(square(), 5, 80));
+            rebuilt.push_back(test.canvas.createSprite(squareTemplate(), 5, 80));
             test.canvas.startAutoForward(rebuilt.back(), 1, 10);
         }
     };

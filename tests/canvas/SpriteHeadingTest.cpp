@@ -6,15 +6,6 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-SpriteTemplate square(int type = 0)
-{
-    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
-}
-
-} // namespace
-
 TEST(SpriteHeading, isStoredWithinZeroTo359)
 {
     struct Case {
@@ -24,7 +15,7 @@ TEST(SpriteHeading, isStoredWithinZeroTo359)
     constexpr std::array cases{Case{-29, 331}, Case{361, 1},  Case{-360, 0},
                                Case{720, 0},   Case{-1, 359}, Case{359, 359}};
     TestCanvas test;
-    const SpriteId id = test.canvas.createSprite(square(), 10, 10);
+    const SpriteId id = test.canvas.createSprite(squareTemplate(), 10, 10);
     for (const Case& c : cases) {
         test.canvas.setSpriteHeading(id, c.given);
         EXPECT_EQ(test.canvas.spriteHeading(id), c.stored) << c.given;

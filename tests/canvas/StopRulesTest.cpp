@@ -8,11 +8,6 @@
 
 namespace {
 
-SpriteTemplate square(int type = 0)
-{
-    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
-}
-
 std::vector<EventKind> kindsOf(const std::vector<CanvasEvent>& events)
 {
     std::vector<EventKind> kinds;
@@ -46,7 +41,7 @@ TEST(StopRules, edgeStopModeDecidesWhetherCrossingOrLeavingStopsTheMotion)
     };
     for (const Case& c : cases) {
         TestCanvas test(20, 10);
-        const SpriteId id = test.canvas.createSprite(square(), c.startLeft, 4);
+        const SpriteId id = test.canvas.createSprite(squareTemplate(), c.startLeft, 4);
         test.canvas.setSpriteHeading(id, 90);
         test.canvas.startAutoForward(id, 2, 10, {.maxTime = c.maxTime, .edgeStopMode = c.edgeStopMode});
         test.tickAfter(10);
@@ -66,8 +61,8 @@ TEST(StopRules, edgeStopModeDecidesWhetherCrossingOrLeavingStopsTheMotion)
 TEST(StopRules, stopOnSpriteHitStopsEvenWhenTheHitWasAlreadyReported)
 {
     TestCanvas test;
-    const SpriteId mover = test.canvas.createSprite(square(1), 10, 10);
-    const SpriteId other = test.canvas.createSprite(square(0), 20, 10);
+    const SpriteId mover = test.canvas.createSprite(squareTemplate(1), 10, 10);
+    const SpriteId other = test.canvas.createSprite(squareTemplate(0), 20, 10);
     test.canvas.setSpriteHeading(mover, 90);
     test.canvas.startAutoForward(mover, 1, 10, {.stopOnSpriteHit = true});
     // A detecting move onto the other sprite reports it and applies no stop rule.
@@ -86,7 +81,7 @@ TEST(StopRules, destroyOnStopDestroysTheSpriteAfterTheStopEvent)
 {
     TestCanvas test;
     const SpriteId byCall = test.canvas.createSprite(blockTemplate(), 10, 10);
-    const SpriteId byRule = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId byRule = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.startAutoForward(byCall, 4, 10, {.destroyOnStop = true});
     test.canvas.startAutoForward(byRule, 4, 10, {.maxTime = 10, .destroyOnStop = true});
 
@@ -105,7 +100,7 @@ TEST(StopRules, destroyOnStopDestroysTheSpriteAfterTheStopEvent)
 TEST(StopRules, aDistanceThatRunsOutStopsTheMotion200MsAfterTheLastStep)
 {
     TestCanvas test;
-    const SpriteId id = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId id = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.setSpriteHeading(id, 90);
     test.canvas.startAutoForward(id, 4, 10, {.maxDistance = 10});
     for (int i = 0; i < 5; ++i)
@@ -126,7 +121,7 @@ TEST(StopRules, aDistanceThatRunsOutStopsTheMotion200MsAfterTheLastStep)
 TEST(StopRules, maxTimeStopsAtTheFirstTickAtOrAfterTheDeadline)
 {
     TestCanvas test;
-    const SpriteId id = test.canvas.createSprite(square(), 10, 50);
+    const SpriteId id = test.canvas.createSprite(squareTemplate(), 10, 50);
     test.canvas.setSpriteHeading(id, 90);
     test.canvas.startAutoForward(id, 4, 10, {.maxTime = 25});
     test.tickAfter(10);

@@ -1,4 +1,5 @@
 #include "tests/support/TestTemplates.h"
+#include "tests/support/TestPictures.h"
 
 #include "window/WindowDescription.h"
 
@@ -37,6 +38,11 @@ TemplateSettings collidingSettings(int layer, int type)
     settings.layer = layer;
     settings.type = type;
     return settings;
+}
+
+SpriteTemplate squareTemplate(int type)
+{
+    return templateFromPicture(pictureFromRows({"##", "##"}), collidingSettings(0, type));
 }
 
 SpriteTemplate paddleTemplate()

@@ -38,3 +38,5 @@ bool onBallDisc(int x, int y);
 SpriteTemplate templateFromPicture(const Picture& picture, const TemplateSettings& settings);
 // Settings with collisions on and the given layer and type.
 TemplateSettings collidingSettings(int layer = 0, int type = 0);
+// A 2 x 2 opaque square that collides, of the given type.
+SpriteTemplate squareTemplate(int type = 0);
