@@ -9,10 +9,12 @@ int blocksLeft(const SpriteCanvas& canvas)
 
 } // namespace
 
-TEST_F(GameTest, aBotThatKeepsThePaddleUnderTheBallClearsEveryBlock)
+TEST_F(GameTest, pinTheFirstRunsCourseOnWhichABotThatKeepsThePaddleUnderTheBallClearsTheShippedBoard)
 {
-    // The first run's launch heading is always the same, so the game is too: with the shipped board
-    // it takes about 15,500 ticks. The bound leaves room for changes to the bounces without letting a stuck ball pass.
+    // The first run's launch heading is always the same, so the game is too: with the shipped numbers
+    // it takes about 15,500 ticks. Whether a course clears the board depends on every one of them, so
+    // this pins the shipped game's course as a whole. The bound leaves room for changes to the bounces without letting
+    // a stuck ball pass.
     constexpr int maxTicks = 40000;
     constexpr int ticksAfterTheLastBlock = 4000;
     launch();
