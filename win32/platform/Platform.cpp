@@ -5,7 +5,6 @@
 
 #include <objbase.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,12 +47,9 @@ int Platform::finish(int status)
     if (m_endHook)
         m_endHook();
     // A sound device that does not answer keeps the sound thread waiting on it, maybe for good. The
-    // program does not wait with it: past a short while it ends at once. The while is long enough for a
-    // sound server that answers, which can take some hundreds of milliseconds to let go of a stream: a
-    // program that ends with its sound thread still inside the audio system can crash on its way out
-    // (seen under Wine). The window is gone by then; nobody waits on the wait.
-    constexpr auto closingPatience = std::chrono::seconds(1);
-    if (!m_sound.closeDevice(closingPatience)) {
+    // program does not wait with it: past a short while it ends at once. The window is gone by then;
+    // nobody waits on the wait.
+    if (!m_sound.closeDevice(SoundPlayer::closingPatience)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

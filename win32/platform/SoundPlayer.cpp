@@ -123,9 +123,6 @@ SoundPlayer::SoundPlayer()
 
 SoundPlayer::~SoundPlayer()
 {
-    // Long enough for a sound server that answers to let go of the stream, which can take some hundreds
-    // of milliseconds; a stream left behind by a player that is gone may still be heard.
-    constexpr auto closingPatience = std::chrono::seconds(1);
     closeDevice(closingPatience);
 }
 

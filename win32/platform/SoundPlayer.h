@@ -34,6 +34,11 @@ public:
     // time, stuck opening or closing in a sound server that does not answer: it is left behind.
     bool closeDevice(std::chrono::milliseconds limit = std::chrono::hours(1));
     bool isOpen() const;
+    // How long the program waits for the device to close as it ends. Long enough for a sound server that
+    // answers, which can take some hundreds of milliseconds to let go of a stream: a program that ends with
+    // its sound thread still inside the audio system can crash on its way out (seen under Wine), and a
+    // stream left behind may still be heard. Short enough that a server that does not answer costs little.
+    static constexpr std::chrono::milliseconds closingPatience{1000};
 
     void play(const Sound& sound) override;
 
