@@ -86,8 +86,7 @@ int Platform::finish(int status)
     // A sound server that does not answer keeps the sound thread waiting on it, maybe for good. The
     // program does not wait with it: past a short while it ends at once, without running the
     // destructors of the libraries that thread is still inside.
-    constexpr auto closingPatience = std::chrono::milliseconds(100);
-    if (!m_sound.closeDevice(closingPatience)) {
+    if (!m_sound.closeDevice(SoundPlayer::closingPatience)) {
         std::fflush(nullptr);
         _exit(status);
     }

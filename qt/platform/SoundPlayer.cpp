@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -26,10 +23,8 @@ namespace {
 constexpr int sampleRate = 22050;
 constexpr int chunkFrames = 512;
 constexpr int initialChannels = 8;
-// How often the open device is looked at, and how soon a lost one is tried again: a sound server that
-// comes back is heard again well within a second.
+// How often the open device is looked at: a sound server that comes back is heard again well within a second.
 constexpr auto lossCheckEvery = std::chrono::milliseconds(100);
-constexpr auto reopenEvery = std::chrono::milliseconds(200);
 // The mixer mixes a period every 23 ms while its device plays. Some drivers never say that the server has
 // gone: their device simply stops asking for sound, and this long without a period counts as lost.
 constexpr auto mixingStallLimit = std::chrono::milliseconds(250);
@@ -207,100 +202,94 @@ void reportLostDevice()
     std::fflush(stderr);
 }
 
-} // namespace
-
-// What the player and its sound thread share. The thread holds it too, so that a thread left stuck in
-// a sound server that never answers outlives the player safely. The lock is never held across a call
-// into the sound library that may wait on the server.
-struct SoundPlayer::Device {
-    enum class Phase { Closed, Opening, Open };
-    struct Entry {
-        std::vector<std::uint8_t> wave;
-        Mix_Chunk* chunk = nullptr;
-        std::optional<std::chrono::steady_clock::time_point> started;
-    };
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    Phase phase = Phase::Closed;
-    bool threadRunning = false;
-    bool closeAsked = false;
-    // Set once the device is open and the sounds decoded; play() reads only this until then.
-    std::atomic<bool> ready = false;
-    std::vector<Entry> sounds;
-    int channels = 0;
-    // When the mixer last mixed a period, on the steady clock; written by the library's mixing thread.
-    std::atomic<std::int64_t> lastMixed = 0;
-
-    static void mixed(void* device, Uint8*, int) { static_cast<Device*>(device)->lastMixed = steadyNanoseconds(); }
-
-    // Whether the open device has been lost: stopped, or no longer asking for sound.
-    bool isLost(SDL_AudioDeviceID device) const
+// The mixer's device. Each WAVE is kept as it came and decoded when the device opens; the sound library
+// mixes on a thread of its own.
+class MixerDevice final : public SoundDevice {
+public:
+    bool keep(std::span<const std::uint8_t> wave) override
     {
-        const auto sinceMixed = std::chrono::nanoseconds(steadyNanoseconds() - lastMixed);
-        return isStopped(device) || sinceMixed > mixingStallLimit;
+        if (!looksLikeWave(wave))
+            return false;
+        m_sounds.push_back({std::vector<std::uint8_t>(wave.begin(), wave.end()), nullptr});
+        if (m_open)
+            decode(m_sounds.back());
+        return true;
     }
 
-    // The sound thread: opens the device and keeps it open until asked to close it. A device that is lost
-    // meanwhile (the sound server restarted) is closed and opened again as soon as it can be; sounds
-    // asked for until then are dropped, as before the first opening.
-    void run()
+    void start(std::size_t index) override
     {
-        bool lost = false;
-        std::unique_lock lock(mutex);
-        while (!closeAsked) {
-            lock.unlock();
-            const bool opened = openMixer(lost ? Report::Nothing : Report::WhyNot);
-            lock.lock();
-            if (!opened) {
-                if (!lost)
-                    break;
-                phase = Phase::Closed;
-                changed.wait_for(lock, reopenEvery, [this] { return closeAsked; });
-                phase = Phase::Opening;
-                continue;
-            }
-            keepToDriver();
-            for (Entry& entry : sounds)
-                decode(entry);
-            channels = mixerLibrary()->allocateChannels(initialChannels);
-            lastMixed = steadyNanoseconds();
-            mixerLibrary()->setPostMix(mixed, this);
-            phase = Phase::Open;
-            ready = !closeAsked;
-            changed.notify_all();
-            const SDL_AudioDeviceID device = mixerDevice();
-            lost = false;
-            while (!changed.wait_for(lock, lossCheckEvery, [this] { return closeAsked; })) {
-                if ((lost = isLost(device)))
-                    break;
-            }
-            ready = false;
-            std::vector<Mix_Chunk*> chunks;
-            for (Entry& entry : sounds)
-                chunks.push_back(std::exchange(entry.chunk, nullptr));
-            lock.unlock();
-            close(chunks);
-            if (lost)
-                reportLostDevice();
-            lock.lock();
-            phase = lost ? Phase::Opening : Phase::Closed;
+        Mix_Chunk* chunk = m_sounds[index].chunk;
+        if (!chunk)
+            return;
+        const MixerLibrary* mixer = mixerLibrary();
+        constexpr int anyChannel = -1;
+        constexpr int once = 0;
+        constexpr int whole = -1;
+        if (mixer->playChannelTimed(anyChannel, chunk, once, whole) >= 0)
+            return;
+        // Every channel is busy: add more rather than cut a sound off.
+        m_channels = mixer->allocateChannels(m_channels * 2);
+        mixer->playChannelTimed(anyChannel, chunk, once, whole);
+    }
+
+    void reportNoDevice(const char* reason) override { ::reportNoDevice(reason); }
+
+    bool open(Opening opening) override
+    {
+        return openMixer(opening == Opening::First ? Report::WhyNot : Report::Nothing);
+    }
+
+    void makeSoundsReady() override
+    {
+        keepToDriver();
+        for (Entry& entry : m_sounds)
+            decode(entry);
+        m_channels = mixerLibrary()->allocateChannels(initialChannels);
+        m_lastMixed = steadyNanoseconds();
+        mixerLibrary()->setPostMix(mixed, this);
+        m_open = true;
+        m_device = mixerDevice();
+    }
+
+    Ending playUntilClosed(Waiting& waiting) override
+    {
+        while (!waiting.untilClosing(lossCheckEvery)) {
+            if (isLost())
+                return Ending::Lost;
         }
-        phase = Phase::Closed;
-        threadRunning = false;
-        changed.notify_all();
+        return Ending::Asked;
     }
 
-    static void close(const std::vector<Mix_Chunk*>& chunks)
+    void releaseSounds() override
+    {
+        m_open = false;
+        for (Entry& entry : m_sounds)
+            m_released.push_back(std::exchange(entry.chunk, nullptr));
+    }
+
+    void close(Ending ending) override
     {
         const MixerLibrary* mixer = mixerLibrary();
         mixer->haltChannel(-1);
-        for (Mix_Chunk* chunk : chunks) {
+        for (Mix_Chunk* chunk : std::exchange(m_released, {})) {
             if (chunk)
                 mixer->freeChunk(chunk);
         }
         mixer->closeAudio();
         mixer->quitSubSystem(SDL_INIT_AUDIO);
+        if (ending == Ending::Lost)
+            reportLostDevice();
+    }
+
+private:
+    struct Entry {
+        std::vector<std::uint8_t> wave;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    static void mixed(void* device, Uint8*, int)
+    {
+        static_cast<MixerDevice*>(device)->m_lastMixed = steadyNanoseconds();
     }
 
     static void decode(Entry& entry)
@@ -311,103 +300,28 @@ struct SoundPlayer::Device {
         if (entry.chunk)
             mixer->volumeChunk(entry.chunk, chunkVolume(*entry.chunk));
     }
+
+    // Whether the open device has been lost: stopped, or no longer asking for sound.
+    bool isLost() const
+    {
+        const auto sinceMixed = std::chrono::nanoseconds(steadyNanoseconds() - m_lastMixed);
+        return isStopped(m_device) || sinceMixed > mixingStallLimit;
+    }
+
+    std::vector<Entry> m_sounds;
+    // Whether the device is open and kept sounds are decoded for it at once.
+    bool m_open = false;
+    int m_channels = 0;
+    SDL_AudioDeviceID m_device = 0;
+    // The decoded sounds of a device about to close.
+    std::vector<Mix_Chunk*> m_released;
+    // When the mixer last mixed a period, on the steady clock; written by the library's mixing thread.
+    std::atomic<std::int64_t> m_lastMixed = 0;
 };
 
+} // namespace
+
 SoundPlayer::SoundPlayer()
-    : m_device(std::make_shared<Device>())
+    : ThreadedSoundPlayer(std::make_shared<MixerDevice>(), closingPatience)
 {
-}
-
-SoundPlayer::~SoundPlayer()
-{
-    constexpr auto closingPatience = std::chrono::milliseconds(100);
-    closeDevice(closingPatience);
-}
-
-Sound SoundPlayer::prepare(std::span<const std::uint8_t> wave)
-{
-    if (!looksLikeWave(wave))
-        return {};
-    std::scoped_lock lock(m_device->mutex);
-    auto& sounds = m_device->sounds;
-    sounds.push_back({std::vector<std::uint8_t>(wave.begin(), wave.end()), nullptr, std::nullopt});
-    if (m_device->phase == Device::Phase::Open)
-        Device::decode(sounds.back());
-    return {static_cast<int>(sounds.size())};
-}
-
-void SoundPlayer::startOpening()
-{
-    std::scoped_lock lock(m_device->mutex);
-    if (m_device->threadRunning)
-        return;
-    try {
-        std::thread([device = m_device] { device->run(); }).detach();
-    } catch (const std::system_error& error) {
-        reportNoDevice(error.what());
-        return;
-    }
-    m_device->threadRunning = true;
-    m_device->closeAsked = false;
-    m_device->phase = Device::Phase::Opening;
-}
-
-bool SoundPlayer::waitUntilOpened(std::chrono::milliseconds limit)
-{
-    std::unique_lock lock(m_device->mutex);
-    m_device->changed.wait_for(lock, limit, [this] { return m_device->phase != Device::Phase::Opening; });
-    return m_device->phase == Device::Phase::Open;
-}
-
-bool SoundPlayer::openDevice()
-{
-    startOpening();
-    return waitUntilOpened(std::chrono::hours(1));
-}
-
-bool SoundPlayer::closeDevice(std::chrono::milliseconds limit)
-{
-    std::unique_lock lock(m_device->mutex);
-    m_device->ready = false;
-    if (!m_device->threadRunning)
-        return true;
-    m_device->closeAsked = true;
-    m_device->changed.notify_all();
-    // A device still opening is waited for too, within the same limit: the thread closes it as soon as it
-    // has opened, and a program that ended while its sound thread was still inside the audio system's
-    // opening could crash on its way out.
-    return m_device->changed.wait_for(lock, limit, [this] { return !m_device->threadRunning; });
-}
-
-bool SoundPlayer::isOpen() const
-{
-    return m_device->ready;
-}
-
-void SoundPlayer::play(const Sound& sound)
-{
-    if (!m_device->ready)
-        return;
-    std::scoped_lock lock(m_device->mutex);
-    auto& sounds = m_device->sounds;
-    if (sound.handle <= 0 || sound.handle > static_cast<int>(sounds.size()))
-        return;
-    Device::Entry& entry = sounds[static_cast<std::size_t>(sound.handle - 1)];
-    if (!entry.chunk)
-        return;
-    // The same sound started again at the same moment (many sprites destroyed at once, each with it)
-    // would only add up to one sound many times as loud, clipped: it is heard once.
-    const auto now = std::chrono::steady_clock::now();
-    if (entry.started && now - *entry.started < sameSoundMoment)
-        return;
-    entry.started = now;
-    const MixerLibrary* mixer = mixerLibrary();
-    constexpr int anyChannel = -1;
-    constexpr int once = 0;
-    constexpr int whole = -1;
-    if (mixer->playChannelTimed(anyChannel, entry.chunk, once, whole) >= 0)
-        return;
-    // Every channel is busy: add more rather than cut a sound off.
-    m_device->channels = mixer->allocateChannels(m_device->channels * 2);
-    mixer->playChannelTimed(anyChannel, entry.chunk, once, whole);
 }

@@ -1,42 +1,18 @@
 #pragma once
 
-#include "canvas/CanvasServices.h"
+#include "window/ThreadedSoundPlayer.h"
 
 #include <chrono>
-#include <cstdint>
-#include <memory>
-#include <span>
 
-// Sound output over SDL2_mixer. Each WAVE is checked when a template takes it and decoded once, when
-// the device opens. The device opens and closes on a thread of its own, so that a sound server that is
-// slow, hung or gone never holds up the caller: a sound asked for before the device is ready is dropped.
-// Sounds start without waiting and play on together: when every channel is busy, more channels are
-// added. Without a device everything stays silent, and data that is not a playable WAVE gives no
-// sound, without a message. The same sound started several times at one moment is heard once.
-class SoundPlayer : public SoundOutput {
+// Sound output over SDL2_mixer. Each WAVE is checked when a template takes it and decoded once, when the
+// device opens, on the player's sound thread. Sounds start without waiting and play on together: when every
+// channel is busy, more channels are added. Without a device the opening says so in one line on standard
+// error. A device lost while the game plays (the sound server restarted) is opened again when it comes back.
+class SoundPlayer : public ThreadedSoundPlayer {
 public:
     SoundPlayer();
-    ~SoundPlayer() override;
-    SoundPlayer(const SoundPlayer&) = delete;
-    SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Keeps the WAVE for the device; gives no sound for data that is not a RIFF WAVE.
-    Sound prepare(std::span<const std::uint8_t> wave);
-    // Starts opening the audio device, and decoding every prepared sound, and returns at once. Without a
-    // device the opening says so in a single line on standard error.
-    void startOpening();
-    // Waits for the opening to end; returns whether a device is open.
-    bool waitUntilOpened(std::chrono::milliseconds limit);
-    // Opens the device and waits for it, for as long as that takes.
-    bool openDevice();
-    // Closes the device, waiting for at most `limit`. Returns false when the sound thread did not finish
-    // in time, stuck opening or closing in a sound server that does not answer: it is left behind.
-    bool closeDevice(std::chrono::milliseconds limit = std::chrono::hours(1));
-    bool isOpen() const;
-
-    void play(const Sound& sound) override;
-
-private:
-    struct Device;
-    std::shared_ptr<Device> m_device;
+    // How long the program waits for the device to close as it ends: a sound server that does not answer
+    // costs little.
+    static constexpr std::chrono::milliseconds closingPatience{100};
 };

@@ -22,6 +22,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace WindowDescription;
@@ -47,51 +50,31 @@ QString iconPath(int size)
     return QStringLiteral(":/assets/icon-%1.png").arg(size);
 }
 
-// Whether every piece of data that the description names is there.
-bool descriptionDataPresent(const DataSource& data)
+// The icon's pictures, which the loader needs besides what the description names.
+std::vector<std::string> iconPaths()
 {
-    const auto present = [&data](std::string_view path) { return path.empty() || data(path).has_value(); };
-    for (const TemplateRow& row : templates) {
-        if (!present(row.picture) || !present(row.createSound) || !present(row.destroySound) ||
-            !present(row.collidedSound))
-            return false;
-    }
-    for (int size : iconSizes) {
-        if (!present(iconPath(size).toStdString()))
-            return false;
-    }
-    return present(canvasBackground) && present(handCursor);
+    std::vector<std::string> paths;
+    for (int size : iconSizes)
+        paths.push_back(iconPath(size).toStdString());
+    return paths;
 }
 
 } // namespace
 
 WindowLoader::WindowLoader(Platform& platform, DataSource data)
-    : m_platform(platform)
-    , m_data(std::move(data))
+    : DescriptionLoader(std::move(data), showFatalErrorBox, iconPaths())
+    , m_platform(platform)
 {
-    if (!descriptionDataPresent(m_data))
-        fatalRuntimeError(FatalMessage::unreadableWindowData);
-    // A fatal error from here on holds every event before its box is shown.
-    setFatalErrorReporter([this](const std::string& caption, const std::string& text) {
-        m_router.hold();
-        showFatalErrorBox(caption, text);
-    });
 }
 
-WindowLoader::~WindowLoader()
-{
-    setFatalErrorReporter(showFatalErrorBox);
-}
+WindowLoader::~WindowLoader() = default;
 
 void WindowLoader::load(std::span<const NamedHandler> handlers)
 {
-    m_router.hold();
-    if (!m_router.bind(handlers))
-        fatalRuntimeError(FatalMessage::startupWindowFailed);
+    bindHandlers(handlers);
     createControls();
-    prepareTemplates();
-    m_router.resume();
-    m_router.raise(Control::MainWindow, WindowCreated{m_canvas->canvas(), m_templates});
+    buildTemplates(renderText, m_platform.sound());
+    raiseCreated(m_canvas->canvas());
     if (!isOpen())
         return;
     m_canvas->setFocus(Qt::ActiveWindowFocusReason);
@@ -175,11 +158,7 @@ void WindowLoader::createControls()
             break;
         case Kind::SpriteCanvas: {
             m_canvas = new CanvasWidget(m_platform.clock(), m_platform.keys(), m_platform.sound(), m_router, window);
-            m_canvas->canvas().setBackgroundColour(canvasBackgroundColour);
-            const std::vector<DecodedFrame> tile = decodePicture(dataOf(canvasBackground));
-            if (!tile.empty())
-                m_canvas->canvas().setBackgroundTile(
-                    Picture::fromStraightArgb(tile.front().width, tile.front().height, tile.front().argb));
+            dressCanvas(m_canvas->canvas());
             widget = m_canvas;
             break;
         }
@@ -192,29 +171,4 @@ void WindowLoader::createControls()
             widget->setGeometry(box);
         widget->setVisible(description.visible);
     }
-}
-
-void WindowLoader::prepareTemplates()
-{
-    SoundPlayer& sound = m_platform.sound();
-    const auto soundOf = [&](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(dataOf(path)); };
-    for (const TemplateRow& row : templates) {
-        const TemplateSettings& settings = row.settings;
-        const std::vector<DecodedFrame> decoded =
-            settings.text.empty() ? decodePicture(dataOf(row.picture))
-                                  : std::vector{renderText(settings.text, settings.font, settings.textColor)};
-        SpriteTemplate spriteTemplate;
-        spriteTemplate.settings = settings;
-        spriteTemplate.frames =
-            std::make_shared<const std::vector<PictureFrame>>(prepareTemplateFrames(decoded, settings));
-        spriteTemplate.createSound = soundOf(row.createSound);
-        spriteTemplate.destroySound = soundOf(row.destroySound);
-        spriteTemplate.collidedSound = soundOf(row.collidedSound);
-        m_templates.emplace(row.control, std::move(spriteTemplate));
-    }
-}
-
-std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
-{
-    return m_data(path).value_or(std::span<const std::uint8_t>{});
 }

@@ -2,8 +2,8 @@
 
 #include "canvas/CanvasEvents.h"
 #include "canvas/SpriteTemplate.h"
+#include "window/DescriptionLoader.h"
 #include "window/EmbeddedData.h"
-#include "window/EventRouter.h"
 
 #include <memory>
 #include <span>
@@ -20,7 +20,7 @@ class UnclippedLabel;
 // Loads the main window from its description and holds what it built: the window (a MainWindow),
 // its six controls, the three sprite templates with their pictures and sounds, and the routing of
 // events to the game.
-class WindowLoader {
+class WindowLoader : public DescriptionLoader {
 public:
     // Reads the window description into memory; data that it names and that is missing is fatal.
     explicit WindowLoader(Platform& platform, DataSource data = findEmbeddedData);
@@ -40,18 +40,12 @@ public:
 
 private:
     void createControls();
-    void prepareTemplates();
     void dressWindow();
-    // The bytes of data that the description names, all found present when the loader was made.
-    std::span<const std::uint8_t> dataOf(std::string_view path) const;
 
     Platform& m_platform;
-    DataSource m_data;
-    EventRouter m_router;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DestroyedWindowWatch> m_destroyedWatch;
     CanvasWidget* m_canvas = nullptr;
     LinkLabel* m_link = nullptr;
     UnclippedLabel* m_label = nullptr;
-    SpriteTemplates m_templates;
 };

@@ -1,4 +1,5 @@
 #include "qt/platform/SoundPlayer.h"
+#include "tests/support/WaveFiles.h"
 #include "window/EmbeddedData.h"
 
 #include <SDL_mixer.h>
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -205,52 +205,16 @@ TEST_F(SoundPlayerTest, addsChannelsWhenMoreSoundsPlayThanThereAreChannels)
     finish(player);
 }
 
-TEST_F(SoundPlayerTest, theSameSoundStartedManyTimesAtOneMomentIsHeardOnce)
-{
-    // Fifty blocks cleared at once would otherwise sound as one knock fifty times as loud, clipped.
-    SoundPlayer player;
-    const Sound sound = player.prepare(knock());
-    ASSERT_TRUE(player.openDevice());
-    for (int i = 0; i < 49; ++i)
-        player.play(sound);
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    finish(player);
-}
-
 TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
 {
-    const auto riff = [](std::string_view body) {
-        std::string bytes = "RIFF";
-        const std::uint32_t size = static_cast<std::uint32_t>(4 + body.size());
-        bytes.append(reinterpret_cast<const char*>(&size), 4);
-        bytes += "WAVE";
-        bytes += body;
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    };
-    // A format chunk for 0x55 (compressed) audio, which the mixer does not decode.
-    const std::string unknownEncoding =
-        std::string("fmt \x10\0\0\0\x55\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 24) +
-        std::string("data\x40\0\0\0", 8) + std::string(64, '\x11');
-    const std::span<const std::uint8_t> wave = knock();
-    std::vector<std::uint8_t> notWave(wave.begin(), wave.end());
-    notWave[8] = 'X';
-    struct Case {
-        const char* what;
-        std::vector<std::uint8_t> bytes;
-    };
-    const std::array cases{
-        Case{"nothing", {}},
-        Case{"a RIFF header alone", riff("")},
-        Case{"a RIFF file of another kind", notWave},
-        Case{"chunks of garbage", riff(std::string(96, '\x7f'))},
-        Case{"an encoding the mixer does not play", riff(unknownEncoding)},
-    };
+    // The mixer is given the last two, and does not decode them.
+    const std::vector<waveFiles::Unplayable> cases = waveFiles::unplayableWaves(knock());
 
     // The disk driver announces itself when the device opens; only the game's own steps are watched.
     SoundPlayer player;
     std::vector<Sound> sounds;
     ::testing::internal::CaptureStderr();
-    for (const Case& c : cases)
+    for (const waveFiles::Unplayable& c : cases)
         sounds.push_back(player.prepare(c.bytes));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(player.openDevice());
@@ -264,15 +228,6 @@ TEST_F(SoundPlayerTest, dataThatIsNotAPlayableWaveGivesNoSoundAndNoMessage)
     EXPECT_TRUE(std::all_of(recorded.begin(), recorded.end(), [](std::int16_t s) { return s == 0; }));
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(sounds[i].isNone()) << cases[i].what;
-}
-
-TEST_F(SoundPlayerTest, closingWhileTheDeviceIsStillOpeningWaitsUntilItHasOpenedAndClosed)
-{
-    SoundPlayer player;
-    player.prepare(knock());
-    player.startOpening();
-    EXPECT_TRUE(player.closeDevice(5s)) << "the sound thread was left inside the opening";
-    EXPECT_FALSE(player.isOpen());
 }
 
 TEST_F(SoundPlayerTest, withoutADeviceSaysSoInOneLineAndThenPlaysSilently)

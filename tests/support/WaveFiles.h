@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,26 @@ inline std::vector<std::int16_t> sine(double hertz, int amplitude, int rate, dou
         samples[i] =
             static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / rate)));
     return samples;
+}
+
+// Data that is not a playable WAVE, each piece named for what is wrong with it, made from a good WAVE: the
+// first three are not a RIFF WAVE at all, the others are one that no desktop plays.
+struct Unplayable {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+};
+inline std::vector<Unplayable> unplayableWaves(std::span<const std::uint8_t> good)
+{
+    std::vector<std::uint8_t> otherRiff(good.begin(), good.end());
+    otherRiff[8] = 'X';
+    return {
+        {"nothing", {}},
+        {"a RIFF header alone", riff("")},
+        {"a RIFF file of another kind", otherRiff},
+        {"chunks of garbage", riff(std::string(96, '\x7f'))},
+        {"an encoding that is compressed",
+         riff(formatChunk(0x55, 1, 22050, 16) + chunk("data", std::string(64, '\x11')))},
+    };
 }
 
 } // namespace waveFiles

@@ -292,15 +292,6 @@ TEST_F(SoundPlayerTest, theStreamCarriesTheGamesName)
     EXPECT_NE(streams->find("application.name = \"Zelvor Blocks\""), std::string::npos) << *streams;
 }
 
-TEST_F(SoundPlayerTest, closingWhileTheDeviceIsStillOpeningWaitsUntilItHasOpenedAndClosed)
-{
-    SoundPlayer player;
-    player.prepare(knock());
-    player.startOpening();
-    EXPECT_TRUE(player.closeDevice(5s)) << "the sound thread was left inside the opening";
-    EXPECT_FALSE(player.isOpen());
-}
-
 TEST_F(SoundPlayerTest, aServerHungFromTheStartCostsTheSoundAndNothingElse)
 {
     const Bytes wave = knock();

@@ -84,21 +84,12 @@ TEST(Wave, findsTheSamplesPastOtherChunksAndKeepsTheWholeFramesOfACutOffFile)
 TEST(Wave, dataThatIsNotAPlayableWaveGivesNone)
 {
     const std::span<const std::uint8_t> knock(knockWave, knockWaveSize);
-    std::vector<std::uint8_t> otherRiff(knock.begin(), knock.end());
-    otherRiff[8] = 'X';
     std::vector<std::uint8_t> cutInItsHeader(knock.begin(), knock.begin() + 30);
     const std::string samples = bytesOf({1, 0, 2, 0});
-    struct Case {
-        const char* what;
-        std::vector<std::uint8_t> bytes;
-    };
-    const std::array cases{
-        Case{"nothing", {}},
-        Case{"a RIFF header alone", riff("")},
-        Case{"a RIFF file of another kind", otherRiff},
+    using Case = Unplayable;
+    std::vector<Case> cases = unplayableWaves(knock);
+    const std::array more{
         Case{"the knock cut off inside its format", cutInItsHeader},
-        Case{"chunks of garbage", riff(std::string(96, '\x7f'))},
-        Case{"an encoding that is compressed", riff(formatChunk(0x55, 1, 22050, 16) + chunk("data", samples))},
         Case{"samples before their format", riff(chunk("data", samples) + formatChunk(1, 1, 22050, 16))},
         Case{"no channels", riff(formatChunk(1, 0, 22050, 16) + chunk("data", samples))},
         Case{"three channels", riff(formatChunk(1, 3, 22050, 16) + chunk("data", std::string(12, '\1')))},
@@ -110,6 +101,7 @@ TEST(Wave, dataThatIsNotAPlayableWaveGivesNone)
         Case{"a size that runs past the end of the file",
              riff(formatChunk(1, 1, 22050, 16).replace(4, 4, bytesOf({0xff, 0xff, 0xff, 0xff})))},
     };
+    cases.insert(cases.end(), more.begin(), more.end());
     for (const Case& c : cases)
         EXPECT_FALSE(readWave(c.bytes).has_value()) << c.what;
 }

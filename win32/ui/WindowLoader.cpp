@@ -25,18 +25,6 @@ using namespace WindowDescription;
 // The program's icon, in every size, as the build puts it among the program's resources.
 constexpr int programIcon = 1;
 
-// Whether every piece of data that the description names is there.
-bool descriptionDataPresent(const DataSource& data)
-{
-    const auto present = [&data](std::string_view path) { return path.empty() || data(path).has_value(); };
-    for (const TemplateRow& row : templates) {
-        if (!present(row.picture) || !present(row.createSound) || !present(row.destroySound) ||
-            !present(row.collidedSound))
-            return false;
-    }
-    return present(canvasBackground) && present(handCursor);
-}
-
 Rect windowRect(HWND window)
 {
     RECT area;
@@ -48,21 +36,13 @@ Rect windowRect(HWND window)
 } // namespace
 
 WindowLoader::WindowLoader(Platform& platform, DataSource data)
-    : m_platform(platform)
-    , m_data(std::move(data))
+    : DescriptionLoader(std::move(data), showFatalErrorBox)
+    , m_platform(platform)
 {
-    if (!descriptionDataPresent(m_data))
-        fatalRuntimeError(FatalMessage::unreadableWindowData);
-    // A fatal error from here on holds every event before its box is shown.
-    setFatalErrorReporter([this](const std::string& caption, const std::string& text) {
-        m_router.hold();
-        showFatalErrorBox(caption, text);
-    });
 }
 
 WindowLoader::~WindowLoader()
 {
-    setFatalErrorReporter(showFatalErrorBox);
     m_platform.setKeyboardFilter({});
     if (m_canvas)
         m_canvas->canvas().shutDown();
@@ -70,13 +50,10 @@ WindowLoader::~WindowLoader()
 
 void WindowLoader::load(std::span<const NamedHandler> handlers)
 {
-    m_router.hold();
-    if (!m_router.bind(handlers))
-        fatalRuntimeError(FatalMessage::startupWindowFailed);
+    bindHandlers(handlers);
     createControls();
-    prepareTemplates();
-    m_router.resume();
-    m_router.raise(Control::MainWindow, WindowCreated{m_canvas->canvas(), m_templates});
+    buildTemplates(renderText, m_platform.sound());
+    raiseCreated(m_canvas->canvas());
     if (!isOpen())
         return;
     dressWindow();
@@ -152,11 +129,7 @@ void WindowLoader::createControls()
             // The canvas keeps the design's size in its own pixels; only its window grows with the scale.
             m_canvas = std::make_unique<CanvasWidget>(window, designedPlace(description.control), m_platform.clock(),
                                                       m_platform.keys(), m_platform.sound(), m_router);
-            m_canvas->canvas().setBackgroundColour(canvasBackgroundColour);
-            const std::vector<DecodedFrame> tile = decodePicture(dataOf(canvasBackground));
-            if (!tile.empty())
-                m_canvas->canvas().setBackgroundTile(
-                    Picture::fromStraightArgb(tile.front().width, tile.front().height, tile.front().argb));
+            dressCanvas(m_canvas->canvas());
             m_window->setFocusTarget(m_canvas->handle());
             created = m_canvas->handle();
             break;
@@ -207,31 +180,6 @@ void WindowLoader::dressWindow()
     if (!m_bigIcon || !m_smallIcon)
         noteLostService(m_iconFailureSaid, "the window's icon could not be loaded");
     m_window->setIcons(m_bigIcon.get(), m_smallIcon.get());
-}
-
-void WindowLoader::prepareTemplates()
-{
-    SoundPlayer& sound = m_platform.sound();
-    const auto soundOf = [&](std::string_view path) { return path.empty() ? Sound{} : sound.prepare(dataOf(path)); };
-    for (const TemplateRow& row : templates) {
-        const TemplateSettings& settings = row.settings;
-        const std::vector<DecodedFrame> decoded =
-            settings.text.empty() ? decodePicture(dataOf(row.picture))
-                                  : std::vector{renderText(settings.text, settings.font, settings.textColor)};
-        SpriteTemplate spriteTemplate;
-        spriteTemplate.settings = settings;
-        spriteTemplate.frames =
-            std::make_shared<const std::vector<PictureFrame>>(prepareTemplateFrames(decoded, settings));
-        spriteTemplate.createSound = soundOf(row.createSound);
-        spriteTemplate.destroySound = soundOf(row.destroySound);
-        spriteTemplate.collidedSound = soundOf(row.collidedSound);
-        m_templates.emplace(row.control, std::move(spriteTemplate));
-    }
-}
-
-std::span<const std::uint8_t> WindowLoader::dataOf(std::string_view path) const
-{
-    return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
 
 Rect WindowLoader::controlPlace(Control control) const

@@ -3,8 +3,8 @@
 #include "canvas/CanvasEvents.h"
 #include "canvas/SpriteTemplate.h"
 #include "win32/platform/Handles.h"
+#include "window/DescriptionLoader.h"
 #include "window/EmbeddedData.h"
-#include "window/EventRouter.h"
 
 #include <windows.h>
 
@@ -24,7 +24,7 @@ class UnclippedLabel;
 // Loads the main window from its description and holds what it built: the window (a MainWindow), its six
 // controls, the three sprite templates with their pictures and sounds, the routing of events to the game,
 // and the font, icons and cursor at the window's scale.
-class WindowLoader {
+class WindowLoader : public DescriptionLoader {
 public:
     // Reads the window description into memory; data that it names and that is missing is fatal.
     explicit WindowLoader(Platform& platform, DataSource data = findEmbeddedData);
@@ -51,16 +51,11 @@ public:
 
 private:
     void createControls();
-    void prepareTemplates();
     void dressWindow();
     // Places every control, and makes the font and the link's cursor, at the window's scale.
     void layOut(int dpi);
-    // The bytes of data that the description names, all found present when the loader was made.
-    std::span<const std::uint8_t> dataOf(std::string_view path) const;
 
     Platform& m_platform;
-    DataSource m_data;
-    EventRouter m_router;
     LOGFONTW m_fontDescription{};
     // The window and its controls use these: they go after them.
     UniqueFont m_font;
@@ -73,7 +68,6 @@ private:
     std::vector<std::unique_ptr<HiddenControl>> m_templateControls;
     std::unique_ptr<CanvasWidget> m_canvas;
     std::map<Control, HWND> m_controls;
-    SpriteTemplates m_templates;
     // A picture that could not be made costs only its look: said once on the debugger's output.
     bool m_iconFailureSaid = false;
     bool m_cursorFailureSaid = false;
