@@ -20,6 +20,7 @@
 #include "tests/e2e/BoardReading.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/Recording.h"
+#include "tests/e2e/SoundServers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,10 +97,7 @@ public:
         , m_processes(processes)
     {
         std::filesystem::remove(path);
-        const char* sink = std::getenv("SOUND_SERVER_SINK");
-        m_pid = processes.launch("parec", {"--device=" + std::string(sink ? sink : "") + ".monitor", "--raw",
-                                           "--format=s16le", "--rate=" + std::to_string(Recording::rate),
-                                           "--channels=2", "--latency-msec=5", path});
+        m_pid = recordSinkMonitor(processes, soundServerSink().value_or(""), path, Recording::rate, 2);
     }
     SinkRecording(const SinkRecording&) = delete;
     SinkRecording& operator=(const SinkRecording&) = delete;
@@ -321,7 +319,7 @@ TEST_P(CoreCases, heldArrowStepsThePaddleOneStepEveryThirdBeatUpToTheEdge)
 
 TEST_P(CoreCases, knockedOutBlockVanishesWithItsKnock)
 {
-    if (!std::getenv("SOUND_SERVER_SINK"))
+    if (!soundServerSink())
         GTEST_SKIP() << "no sound server: ./test starts one with tools/sound-server.sh";
     const SinkRecording sink(desktop().processes(), (scratchFolder() / "knock.raw").string());
     ASSERT_TRUE(XHarness::waitUntil([&] { return sink.frames() >= Recording::frames(0.1); }, patience))
