@@ -20,6 +20,7 @@
 #include "tests/e2e/BoardReading.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/Recording.h"
+#include "tests/e2e/ScaledField.h"
 #include "tests/e2e/SoundServers.h"
 
 #include <algorithm>
@@ -403,32 +404,6 @@ TEST_P(CoreCases, escAltF4AndTheCloseBoxEndWithStatusZeroAndTheEndHookOnce)
         EXPECT_EQ(desktop().errors(), endHookLine);
     }
 }
-
-// The field at a monitor's scale, read from the screen as far as it shows there: the window is larger than
-// the screen at the larger scales.
-struct ScaledField {
-    Image device;
-    // Where `device` starts within the canvas, in device pixels.
-    int left = 0;
-    int top = 0;
-
-    // The canvas's logical pixel (x, y) shows on device pixels from x * scale on; read at the middle of
-    // its span, it gives the colour of its own pixel. Pixels off the screen read as pure blue, which the
-    // board-reading routines take for nothing of the board.
-    Image logical(double scale) const
-    {
-        Image image{canvasArea.width, canvasArea.height, {}};
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const int dx = static_cast<int>(std::floor((x + 0.5) * scale)) - left;
-                const int dy = static_cast<int>(std::floor((y + 0.5) * scale)) - top;
-                const bool shown = dx >= 0 && dy >= 0 && dx < device.width && dy < device.height;
-                image.pixels.push_back(shown ? device.at(dx, dy) : 0x0000ff);
-            }
-        }
-        return image;
-    }
-};
 
 ScaledField scaledField(Desktop& desktop, double scale)
 {
