@@ -63,6 +63,14 @@ paceStats() {
         printf "%.1f %.1f %.4f\n", m, w, m / exact }'
 }
 
+# The paces of the game just started, read from the screen by screen_speeds, once a key the game
+# ignores has opened its sound device.
+screenPaces() {
+    xdotool key x
+    sleep 0.5
+    "$bin/screen_speeds" "$window"
+}
+
 # One row of a pace read from the screen: the Wine build's games (the array named by the fifth argument)
 # against the expectation, with the Linux build's games under the same load (the array named by the sixth)
 # beside them. Arguments: the row's name, the expectation, the exact pace as printed, the exact pace.
@@ -174,17 +182,13 @@ wineRows() {
         fi
         for _ in 1 2 3 4 5; do
             startWineGame
-            xdotool key x
-            sleep 0.5
-            read -r _ paddle _ _ ball _ _ stall < <("$bin/screen_speeds" "$window")
+            read -r _ paddle _ _ ball _ _ stall < <(screenPaces)
             paddles+=("$paddle")
             balls+=("$ball")
             stalls+=("$stall")
             stopWineProgram "$wineGamePid"
             startGame
-            xdotool key x
-            sleep 0.5
-            read -r _ paddle _ _ ball _ _ _ < <("$bin/screen_speeds" "$window")
+            read -r _ paddle _ _ ball _ _ _ < <(screenPaces)
             linuxPaddles+=("$paddle")
             linuxBalls+=("$ball")
             stopGame
