@@ -2,6 +2,7 @@
 // game's place, in the font the game's shell chooses for its texts: what start-up costs before the game
 // itself does anything, for startup_bench to compare against.
 
+#include "bench/BareWin32Window.h"
 #include "win32/platform/UiFont.h"
 #include "win32/platform/WideText.h"
 #include "window/WindowDescription.h"
@@ -56,18 +57,8 @@ int main()
     const UniqueFont chosen = createFontAt(userInterfaceFont(helpText + toWide(WindowDescription::homeLinkText)), 96);
     font = chosen.get();
 
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"BareWin32Window";
-    RegisterClassW(&windowClass);
-    RECT frame{0, 0, WindowDescription::clientWidth, WindowDescription::clientHeight};
-    AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"bare_win32_window", windowStyle, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                        nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
+    openBareWin32Window(L"BareWin32Window", L"bare_win32_window", procedure, windowStyle, WindowDescription::clientWidth,
+                        WindowDescription::clientHeight);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -15,6 +15,8 @@
 // count a frame painted in part, the face beside the black of a window not painted yet, as text. With
 // --dump-frames DIR each picture the rectangle showed on the way is written there, a folder per start.
 
+#include "tests/e2e/WindowProperty.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -80,21 +82,11 @@ std::vector<std::string> splitWords(const std::string& command)
 
 std::optional<pid_t> windowPid(Display* display, Window window)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::optional<pid_t> pid;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && format == 32 && count == 1) {
-        pid = static_cast<pid_t>(*reinterpret_cast<const long*>(data));
+    const e2e::WindowProperty pid(display, window, XInternAtom(display, "_NET_WM_PID", False), 1, XA_CARDINAL);
+    if (pid.longCount() != 1) {
+        return std::nullopt;
     }
-    if (data) {
-        XFree(data);
-    }
-    return pid;
+    return static_cast<pid_t>(pid.longs()[0]);
 }
 
 // Whether a window just mapped on the root belongs to `pid`: it is the program's own window when no window

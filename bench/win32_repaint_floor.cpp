@@ -5,6 +5,7 @@
 // that the message loop itself waits on, the least a program can do for that rhythm (the system's
 // window timers go no faster than every 10 ms, and late).
 
+#include "bench/BareWin32Window.h"
 #include "game/Rules.h"
 
 #include <windows.h>
@@ -82,19 +83,9 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int main()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"Win32RepaintFloor";
-    RegisterClassW(&windowClass);
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer{0, 0, fieldWidth, fieldHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"win32_repaint_floor", style, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                        nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
+    const HWND window =
+        openBareWin32Window(L"Win32RepaintFloor", L"win32_repaint_floor", procedure, style, fieldWidth, fieldHeight);
 
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS);
     if (!timer)

@@ -63,6 +63,27 @@ paceStats() {
         printf "%.1f %.1f %.4f\n", m, w, m / exact }'
 }
 
+# The paces of the game just started, read from the screen by screen_speeds, once a key the game
+# ignores has opened its sound device.
+screenPaces() {
+    xdotool key x
+    sleep 0.5
+    "$bin/screen_speeds" "$window"
+}
+
+# One row of a pace read from the screen: the Wine build's games (the array named by the fifth argument)
+# against the expectation, with the Linux build's games under the same load (the array named by the sixth)
+# beside them. Arguments: the row's name, the expectation, the exact pace as printed, the exact pace.
+paceRow() {
+    local what=$1 expected=$2 shownSpeed=$3 speed=$4
+    local -n wineValues=$5 linuxValues=$6
+    local linux m w ratio
+    read -r linux _ _ < <(paceStats "$speed" "${linuxValues[@]}")
+    read -r m w ratio < <(paceStats "$speed" "${wineValues[@]}")
+    row "$what" "the Linux build, same load: $linux px/s ($(printf '%s\n' "${linuxValues[@]}" | sort -n | paste -sd' '))" \
+        "$expected" "$m px/s" "$w px/s" "$ratio of $shownSpeed"
+}
+
 # The rows compare the paces with the game's own, which bench/report reads into ballSpeed and paddleSpeed.
 wineRows() {
     startWine
@@ -148,7 +169,6 @@ wineRows() {
     # paces must hold through a busy machine's timer jitter. The Linux build's paces under the same
     # load, its games taking turns with these, are the floor.
     local load paddles balls linuxPaddles linuxBalls stalls paddle ball stall beside
-    local linuxBall linuxPaddle
     for load in quiet busy; do
         paddles=()
         balls=()
@@ -162,17 +182,13 @@ wineRows() {
         fi
         for _ in 1 2 3 4 5; do
             startWineGame
-            xdotool key x
-            sleep 0.5
-            read -r _ paddle _ _ ball _ _ stall < <("$bin/screen_speeds" "$window")
+            read -r _ paddle _ _ ball _ _ stall < <(screenPaces)
             paddles+=("$paddle")
             balls+=("$ball")
             stalls+=("$stall")
             stopWineProgram "$wineGamePid"
             startGame
-            xdotool key x
-            sleep 0.5
-            read -r _ paddle _ _ ball _ _ _ < <("$bin/screen_speeds" "$window")
+            read -r _ paddle _ _ ball _ _ _ < <(screenPaces)
             linuxPaddles+=("$paddle")
             linuxBalls+=("$ball")
             stopGame
@@ -183,18 +199,12 @@ wineRows() {
         fi
         beside="on a quiet machine"
         [ "$load" = busy ] && beside="beside stress-ng --cpu 2"
-        read -r linuxBall _ _ < <(paceStats "$ballSpeed" "${linuxBalls[@]}")
-        read -r m w ratio < <(paceStats "$ballSpeed" "${balls[@]}")
-        row "the ball's pace from the screen, first flight, $beside (5 games; the tool held back ≤ $(printf '%s\n' "${stalls[@]}" | sort -n | tail -1) ms)" \
-            "the Linux build, same load: $linuxBall px/s ($(printf '%s\n' "${linuxBalls[@]}" | sort -n | paste -sd' '))" \
+        paceRow "the ball's pace from the screen, first flight, $beside (5 games; the tool held back ≤ $(printf '%s\n' "${stalls[@]}" | sort -n | tail -1) ms)" \
             "≥ 99.5 % of $(printf %.0f "$ballSpeed") px/s ($(awk -v s="$ballSpeed" 'BEGIN { printf "%.1f", s * 0.995 }'))" \
-            "$m px/s" "$w px/s" "$ratio of $(printf %.0f "$ballSpeed")"
-        read -r linuxPaddle _ _ < <(paceStats "$paddleSpeed" "${linuxPaddles[@]}")
-        read -r m w ratio < <(paceStats "$paddleSpeed" "${paddles[@]}")
-        row "the paddle's pace from the screen, left arrow held, $beside (5 games)" \
-            "the Linux build, same load: $linuxPaddle px/s ($(printf '%s\n' "${linuxPaddles[@]}" | sort -n | paste -sd' '))" \
+            "$(printf %.0f "$ballSpeed")" "$ballSpeed" balls linuxBalls
+        paceRow "the paddle's pace from the screen, left arrow held, $beside (5 games)" \
             "$(printf %.1f "$paddleSpeed") px/s ± 1 % ($(awk -v s="$paddleSpeed" 'BEGIN { printf "%.1f-%.1f", s * 0.99, s * 1.01 }'))" \
-            "$m px/s" "$w px/s" "$ratio of $(printf %.1f "$paddleSpeed")"
+            "$(printf %.1f "$paddleSpeed")" "$paddleSpeed" paddles linuxPaddles
     done
     echo
 }

@@ -20,6 +20,8 @@
 #include "tests/e2e/BoardReading.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/Recording.h"
+#include "tests/e2e/ScaledField.h"
+#include "tests/e2e/SoundServers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,10 +98,7 @@ public:
         , m_processes(processes)
     {
         std::filesystem::remove(path);
-        const char* sink = std::getenv("SOUND_SERVER_SINK");
-        m_pid = processes.launch("parec", {"--device=" + std::string(sink ? sink : "") + ".monitor", "--raw",
-                                           "--format=s16le", "--rate=" + std::to_string(Recording::rate),
-                                           "--channels=2", "--latency-msec=5", path});
+        m_pid = recordSinkMonitor(processes, soundServerSink().value_or(""), path, Recording::rate, 2);
     }
     SinkRecording(const SinkRecording&) = delete;
     SinkRecording& operator=(const SinkRecording&) = delete;
@@ -321,7 +320,7 @@ TEST_P(CoreCases, heldArrowStepsThePaddleOneStepEveryThirdBeatUpToTheEdge)
 
 TEST_P(CoreCases, knockedOutBlockVanishesWithItsKnock)
 {
-    if (!std::getenv("SOUND_SERVER_SINK"))
+    if (!soundServerSink())
         GTEST_SKIP() << "no sound server: ./test starts one with tools/sound-server.sh";
     const SinkRecording sink(desktop().processes(), (scratchFolder() / "knock.raw").string());
     ASSERT_TRUE(XHarness::waitUntil([&] { return sink.frames() >= Recording::frames(0.1); }, patience))
@@ -405,32 +404,6 @@ TEST_P(CoreCases, escAltF4AndTheCloseBoxEndWithStatusZeroAndTheEndHookOnce)
         EXPECT_EQ(desktop().errors(), endHookLine);
     }
 }
-
-// The field at a monitor's scale, read from the screen as far as it shows there: the window is larger than
-// the screen at the larger scales.
-struct ScaledField {
-    Image device;
-    // Where `device` starts within the canvas, in device pixels.
-    int left = 0;
-    int top = 0;
-
-    // The canvas's logical pixel (x, y) shows on device pixels from x * scale on; read at the middle of
-    // its span, it gives the colour of its own pixel. Pixels off the screen read as pure blue, which the
-    // board-reading routines take for nothing of the board.
-    Image logical(double scale) const
-    {
-        Image image{canvasArea.width, canvasArea.height, {}};
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const int dx = static_cast<int>(std::floor((x + 0.5) * scale)) - left;
-                const int dy = static_cast<int>(std::floor((y + 0.5) * scale)) - top;
-                const bool shown = dx >= 0 && dy >= 0 && dx < device.width && dy < device.height;
-                image.pixels.push_back(shown ? device.at(dx, dy) : 0x0000ff);
-            }
-        }
-        return image;
-    }
-};
 
 ScaledField scaledField(Desktop& desktop, double scale)
 {

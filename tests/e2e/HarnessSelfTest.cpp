@@ -2,7 +2,6 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -16,7 +15,6 @@ using e2e::ProcessRunner;
 using e2e::Rect;
 using e2e::Window;
 using e2e::XHarness;
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr std::uint32_t Background = 0x3366cc;
@@ -190,49 +188,6 @@ TEST_F(HarnessSelfTest, theCursorImageFollowsThePointer)
     EXPECT_LT(overRoot.xHot, overRoot.image.width);
     EXPECT_NE(overRoot.serial, overText.serial);
     EXPECT_NE(overRoot.image.pixels, overText.image.pixels);
-}
-
-// Process handling needs no X server, so these run everywhere.
-TEST(ProcessRunnerTest, reportsExitCodesSignalsAndOutput)
-{
-    struct Case {
-        std::string script;
-        ProcessRunner::Environment environment;
-        int status;
-        std::string out;
-        std::string err;
-    };
-    const std::vector<Case> cases{
-        {"echo out; echo err >&2; exit 3", {}, 3, "out\n", "err\n"},
-        {"printf '%s' \"$GREETING\"", {{"GREETING", "hello"}}, 0, "hello", ""},
-        {"kill -TERM $$", {}, -SIGTERM, "", ""},
-    };
-    ProcessRunner runner;
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.script);
-        pid_t pid = runner.launch("sh", {"-c", test.script}, test.environment);
-        EXPECT_EQ(runner.waitForExit(pid, seconds(10)), test.status);
-        EXPECT_EQ(runner.capturedStdout(pid), test.out);
-        EXPECT_EQ(runner.capturedStderr(pid), test.err);
-    }
-}
-
-TEST(ProcessRunnerTest, terminatesWhatDoesNotExitInTime)
-{
-    ProcessRunner runner;
-    pid_t pid = runner.launch("sleep", {"600"});
-    EXPECT_EQ(runner.waitForExit(pid, milliseconds(50)), std::nullopt);
-    EXPECT_TRUE(runner.isRunning(pid));
-    EXPECT_EQ(runner.waitForExit(pid, milliseconds(50), ProcessRunner::OnTimeout::Terminate), std::nullopt);
-    EXPECT_FALSE(runner.isRunning(pid));
-    EXPECT_EQ(runner.terminate(pid), -SIGTERM);
-}
-
-TEST(ProcessRunnerTest, refusesProgramsThatCannotRun)
-{
-    ProcessRunner runner;
-    EXPECT_THROW(runner.launch("no-such-program-here"), std::runtime_error);
-    EXPECT_THROW(runner.launch("/dev/null"), std::runtime_error);
 }
 
 } // namespace

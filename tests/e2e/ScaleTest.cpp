@@ -1,4 +1,5 @@
 #include "tests/e2e/GameSession.h"
+#include "tests/e2e/ScaledField.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -15,14 +16,6 @@ constexpr int ballSize = 20;
 constexpr int ballMargin = 12;
 constexpr auto flightTime = std::chrono::seconds(1);
 constexpr auto lookInterval = std::chrono::milliseconds(50);
-constexpr std::uint32_t offScreen = 0x0000ff;
-
-// The canvas's logical pixel (x, y) shows on device pixels from x * scale on. Read at the middle of its
-// span, each logical pixel gives the colour of its own frame-buffer pixel, at any scale of 1 or more.
-int deviceOf(int logical, double scale)
-{
-    return static_cast<int>(std::floor((logical + 0.5) * scale));
-}
 
 // An area of the canvas's logical pixels as the device pixels it touches, a device pixel more on each side.
 Rect deviceArea(const Rect& logical, double scale)
@@ -38,32 +31,6 @@ bool inside(const Rect& area, int x, int y)
 {
     return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
 }
-
-// The game's window at a scale, as the X server shows it: the canvas in device pixels, as far as it lies on
-// the screen, and read back at the game's own pixels for the board-reading routines.
-struct ScaledField {
-    Image device;
-    // Where `device` starts within the canvas, in device pixels.
-    int left = 0;
-    int top = 0;
-
-    // The canvas at its logical size. Pixels off the screen read as pure blue, which the board-reading
-    // routines take for nothing of the board: black would count as the ball's grey.
-    Image logical(double scale) const
-    {
-        Image image{canvasArea.width, canvasArea.height, {}};
-        image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const int dx = deviceOf(x, scale) - left;
-                const int dy = deviceOf(y, scale) - top;
-                const bool shown = dx >= 0 && dy >= 0 && dx < device.width && dy < device.height;
-                image.pixels.push_back(shown ? device.at(dx, dy) : offScreen);
-            }
-        }
-        return image;
-    }
-};
 
 struct ScaleCase {
     const char* name;

@@ -1,32 +1,20 @@
-// The game as players run it, with one addition for the end-to-end tests: a line on standard error
-// when the end-of-program hook has run. Through it the tests see that every way of ending the program
-// runs the hook once, and that a fatal error does not run it.
+// The game as players run it, with its end-of-program hook traced on standard error for the end-to-end
+// tests.
 #include "game/Game.h"
 #include "qt/QtHost.h"
 #include "qt/platform/Platform.h"
 #include "qt/platform/StartupEnvironment.h"
+#include "tests/support/TracedHost.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
-void (*g_gameEndHook)() = nullptr;
-
-void tracedEndHook()
+void sayOnStandardError(std::string_view line)
 {
-    g_gameEndHook();
-    std::fputs("zelvor-blocks: end hook ran\n", stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
-
-class TracedHost : public QtHost {
-public:
-    using QtHost::QtHost;
-    void setEndHook(void (*hook)()) override
-    {
-        g_gameEndHook = hook;
-        QtHost::setEndHook(tracedEndHook);
-    }
-};
 
 } // namespace
 
@@ -35,7 +23,7 @@ int main(int argc, char** argv)
     openMissingStandardStreams();
     letWritesToClosedPipesFail();
     Platform platform(argc, argv);
-    TracedHost host(platform);
+    TracedHost<QtHost, sayOnStandardError> host(platform);
     const int status = startProgram(host);
     return platform.finish(status);
 }

@@ -1,5 +1,6 @@
 #include "tests/e2e/XHarness.h"
 
+#include "tests/e2e/WindowProperty.h"
 #include "tests/e2e/XErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -141,22 +142,12 @@ bool XHarness::isViewable(Window window)
 std::string XHarness::title(Window window)
 {
     XErrorTrap trap(m_display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
+    {
+        const WindowProperty name(m_display, window, atom("_NET_WM_NAME"), 1 << 16, atom("UTF8_STRING"));
+        if (!name.empty() && name.type() == atom("UTF8_STRING"))
+            return std::string(name.bytes());
+    }
     std::string result;
-    if (XGetWindowProperty(m_display, window, atom("_NET_WM_NAME"), 0, 1 << 16, False, atom("UTF8_STRING"), &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && type == atom("UTF8_STRING")) {
-        result.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        return result;
-    }
-    if (data) {
-        XFree(data);
-    }
     XTextProperty text{};
     if (XGetWMName(m_display, window, &text) && text.value) {
         char** list = nullptr;
@@ -322,24 +313,9 @@ std::optional<long> XHarness::cardinalProperty(Window window, const char* proper
 std::vector<long> XHarness::propertyItems(Window window, const char* property)
 {
     XErrorTrap trap(m_display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
     // Icons are the largest such properties; 16 M items is far beyond any real one.
-    if (XGetWindowProperty(m_display, window, atom(property), 0, 1 << 24, False, AnyPropertyType, &type, &format,
-                           &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        // Xlib hands 32-bit items over as C longs, whatever their size on this machine.
-        const long* items = reinterpret_cast<const long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return values;
+    const WindowProperty items(m_display, window, atom(property), 1 << 24);
+    return std::vector<long>(items.longs(), items.longs() + items.longCount());
 }
 
 std::optional<pid_t> XHarness::connectionPid(Window window)

@@ -10,7 +10,7 @@ build=$2
 scratch=$(mktemp -d)
 gamePid=""
 trap 'kill $gamePid 2>/dev/null || true; rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/packageSteps.sh"
 # The X tools print a window's UTF-8 title only in a UTF-8 locale; a bare machine may have none set.
 export LC_ALL=C.UTF-8
 # The package takes its time from the sources, as it does for a packager who sets none.
@@ -75,12 +75,7 @@ report=$(lintian --pedantic --fail-on error,warning,info,pedantic "$deb") || fai
 [ -z "$report" ] || fail "lintian: $report"
 
 echo "-- every file in the package carries the time of the last commit"
-# None where git is missing or will not read the checkout (one that another user owns): the package
-# then takes the time from elsewhere, the same for both builds below.
-commitTime=""
-if [ -e "$source/.git" ] && command -v git >/dev/null; then
-    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
-fi
+commitTime=$(lastCommitTime "$source")
 if [ -n "$commitTime" ]; then
     times=$(find "$scratch/root" -mindepth 1 -printf '%T@\n' | sort -u)
     [ "$times" = "$commitTime.0000000000" ] || fail "times in the package: $times (the last commit: $commitTime)"
@@ -114,26 +109,8 @@ gamePid=""
 [ ! -s "$scratch/stderr" ] || fail "a normal run says nothing, but this one said: $(cat "$scratch/stderr")"
 
 echo "-- a second build, from a copy of the sources in another folder, gives the same package byte for byte"
-# The copy is the tree that a release tarball of these sources would hold: no .git and no build tree,
-# and, from a git checkout, the commit's time that git archive writes into it. Its files carry the
-# time of the copy. It is built with the README's commands, later, in a time zone fourteen hours ahead
-# of UTC (written so that it needs no time zone data), and without ccache: the compiler itself must
-# give the same bytes. The umask stays: cpack gives the package's three members the permissions that
-# it leaves them.
-copy=$scratch/elsewhere/zelvor-blocks-sources
-mkdir -p "$copy"
-tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
-if [ -n "$commitTime" ]; then
-    git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
-fi
-started=$SECONDS
-(
-    cd "$copy"
-    export TZ=UTC-14 CCACHE_DISABLE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-    unset CMAKE_CXX_COMPILER_LAUNCHER
-    cmake --workflow --preset debian-package
-) >"$scratch/second-build.log" 2>&1 || { cat "$scratch/second-build.log"; fail "the second build"; }
-echo "   (the second build took $((SECONDS - started)) s)"
+# The umask stays: cpack gives the package's three members the permissions that it leaves them.
+buildFromCopy "$source" "$scratch" debian-package "$commitTime"
 secondDeb=$(ls "$copy"/build/*.deb)
 if ! cmp "$deb" "$secondDeb"; then
     md5sums() { dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums; }

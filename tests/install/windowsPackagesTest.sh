@@ -11,10 +11,10 @@ source=$1
 build=$2
 wine=$3
 iconSizes=$4
-[ -n "${WINEPREFIX:-}" ] || { echo "FAIL: no Wine prefix (run this through ./test)" >&2; exit 1; }
+source "$(dirname "$0")/packageSteps.sh"
+[ -n "${WINEPREFIX:-}" ] || fail "no Wine prefix (run this through ./test)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 objdump=x86_64-w64-mingw32-objdump
 # The packages take their time from the sources, as they do for a packager who sets none.
 unset SOURCE_DATE_EPOCH
@@ -55,12 +55,7 @@ grep -q 'PerMonitorV2' "$exe" && grep -q '<activeCodePage[^>]*>UTF-8<' "$exe" &&
     grep -q 'Microsoft.Windows.Common-Controls' "$exe" || fail "the manifest lacks what the program needs"
 
 echo "-- the time in the program's header is the time of the last commit"
-# None where git is missing or will not read the checkout: the packages then take the time from
-# elsewhere, the same for both builds below.
-commitTime=""
-if [ -e "$source/.git" ] && command -v git >/dev/null; then
-    commitTime=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || commitTime=""
-fi
+commitTime=$(lastCommitTime "$source")
 if [ -n "$commitTime" ]; then
     # The header's offset is at byte 60; its time, after the signature and two words, 8 bytes further.
     peOffset=$(od -An -t u4 -j 60 -N 4 "$exe" | tr -d ' ')
@@ -97,22 +92,7 @@ done
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left behind"
 
 echo "-- a second build, from a copy of the sources in another folder, gives the same packages byte for byte"
-# As for the Debian package: the tree of a release tarball, built later with the README's command, in a
-# time zone fourteen hours ahead of UTC and without ccache.
-copy=$scratch/elsewhere/zelvor-blocks-sources
-mkdir -p "$copy"
-tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$copy" --touch -xf -
-if [ -n "$commitTime" ]; then
-    git -C "$source" archive HEAD packaging/commit-time | tar -C "$copy" -xf -
-fi
-started=$SECONDS
-(
-    cd "$copy"
-    export TZ=UTC-14 CCACHE_DISABLE=1 CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-    unset CMAKE_CXX_COMPILER_LAUNCHER
-    cmake --workflow --preset windows-packages
-) >"$scratch/second-build.log" 2>&1 || { cat "$scratch/second-build.log"; fail "the second build"; }
-echo "   (the second build took $((SECONDS - started)) s)"
+buildFromCopy "$source" "$scratch" windows-packages "$commitTime"
 for package in "$zip" "$installer"; do
     cmp "$package" "$copy/build-windows/$(basename "$package")" ||
         fail "the two builds give different $(basename "$package") (diffoscope shows where)"

@@ -1,6 +1,7 @@
 #include "tests/support/FakeHost.h"
 
 #include "core/FatalError.h"
+#include "tests/support/DesktopTimer.h"
 #include "tests/support/TestTemplates.h"
 #include "window/WindowDescription.h"
 
@@ -58,15 +59,7 @@ void FakeHost::ticks(int count)
 
 std::vector<std::int64_t> FakeHost::runTimer(std::int64_t forMs)
 {
-    const std::int64_t end = clock.nowMs() + forMs;
-    std::vector<std::int64_t> fired;
-    for (auto at = field.nextTickTime(); at && *at <= end; at = field.nextTickTime()) {
-        clock.set(*at + timerLateness(*at));
-        (void)field.tick();
-        fired.push_back(*at);
-    }
-    clock.set(std::max(end, clock.nowMs()));
-    return fired;
+    return DesktopTimer{}.run(field, clock, forMs);
 }
 
 void FakeHost::typeChar(int charCode)

@@ -55,11 +55,9 @@ public:
     // The canvas's timer: the clock moves on by tickMs, then the canvas ticks.
     void tick();
     void ticks(int count);
-    // The canvas's timer as the desktop runs it, for the next forMs of the clock: armed for the time
-    // the canvas asks for, and firing then or as much later as timerLateness says for that time.
-    // Gives the tick counts the timer was armed for.
+    // The canvas's timer as the desktop runs it, on time, for the next forMs of the clock. Gives the
+    // tick counts it fired on.
     std::vector<std::int64_t> runTimer(std::int64_t forMs);
-    std::function<std::int64_t(std::int64_t armedFor)> timerLateness = [](std::int64_t) { return 0; };
 
     // What the game asked of the host, in order.
     std::vector<std::string> calls;
