@@ -11,6 +11,8 @@
 
 #include <string>
 
+using namespace zelvor;
+
 namespace {
 
 // The game's window style: caption, system menu, sizing frame and minimise button.

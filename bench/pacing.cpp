@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 // The ball steps on the first beat at least its interval after its last step: the gap between two

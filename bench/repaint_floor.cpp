@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr int ballSize = 21;

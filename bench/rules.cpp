@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+using namespace zelvor;
+
 int main()
 {
     // The ball steps on the first beat at least its interval after its last step; a held arrow steps

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr int fieldWidth = 688;

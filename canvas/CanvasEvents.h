@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <variant>
 
+namespace zelvor {
+
 class SpriteCanvas;
 
 // The window's sprite templates, by the template control each one belongs to.
@@ -73,3 +75,5 @@ struct NamedHandler {
     std::string_view name;
     EventHandler handler;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include "canvas/CanvasEvents.h"
 
+namespace zelvor {
+
 // The canvas's events. Each is raised synchronously from inside the operation or move that caused
 // it; a handler may call back into the canvas, destroy any sprite or all of them, and create new ones.
 class CanvasListener {
@@ -17,3 +19,5 @@ public:
     virtual void spriteDestroying(SpriteId) {}
     virtual void autoForwardStopped(SpriteId) {}
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // What the canvas needs from outside: time, held keys and sound. The widget hands in the real ones,
 // tests hand in fakes.
 
@@ -33,3 +35,5 @@ public:
     virtual ~SoundOutput() = default;
     virtual void play(const Sound& sound) = 0;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include "core/Codes.h"
 
+namespace zelvor {
+
 bool picturesOverlap(const Picture& a, int aLeft, int aTop, const Picture& b, int bLeft, int bTop)
 {
     const Rect aBounds = a.opaqueBounds().translated(aLeft, aTop);
@@ -55,3 +57,5 @@ bool opaquePixelsWithinCanvas(const Picture& picture, int left, int top, int can
     const Rect bounds = picture.opaqueBounds();
     return !bounds.isEmpty() && Rect{0, 0, canvasWidth, canvasHeight}.contains(bounds.translated(left, top));
 }
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include "canvas/Geometry.h"
 #include "canvas/Picture.h"
 
+namespace zelvor {
+
 // Pixel-exact tests on opaque masks. Positions are the pictures' top-left corners in canvas pixels.
 
 // Whether the two pictures hold an opaque pixel at the same canvas pixel. Compares 64 pixels per
@@ -20,3 +22,5 @@ int crossedEdges(const Picture& picture, int left, int top, int canvasWidth, int
 // Whether every opaque pixel of the picture at this position lies inside the canvas, and at least
 // one does.
 bool opaquePixelsWithinCanvas(const Picture& picture, int left, int top, int canvasWidth, int canvasHeight);
+
+} // namespace zelvor

@@ -1,5 +1,7 @@
 #include "canvas/FrameBuffer.h"
 
+namespace zelvor {
+
 namespace {
 
 // Areas beyond this count are merged into one, so a busy tick never composes a long list.
@@ -141,3 +143,5 @@ void FrameBuffer::drawSprite(const Sprite& sprite, const Rect& area)
             to[i] = blend(to[i], from[i], opacity);
     }
 }
+
+} // namespace zelvor

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zelvor {
+
 // The canvas's picture on screen: premultiplied 0xAARRGGBB pixels, recomposed only where something
 // changed. The widget draws straight from pixels() without copying them. Every pixel is opaque: the
 // background colour lies under the tile, and sprites are blended over both.
@@ -44,3 +46,5 @@ private:
     std::vector<std::uint32_t> m_tileOnBackground; // The tile's pixels laid over the background colour.
     std::vector<Rect> m_dirty;
 };
+
+} // namespace zelvor

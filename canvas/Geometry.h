@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 // A heading in degrees clockwise from straight up, brought into 0 to 359.
 inline int normalisedHeading(int degrees)
 {
@@ -58,3 +60,5 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 Picture Picture::fromStraightArgb(int width, int height, std::span<const std::uint32_t> pixels)
 {
     std::vector<std::uint32_t> premultiplied(pixels.size());
@@ -56,3 +58,5 @@ bool Picture::anyOpaque(const Rect& area) const
     }
     return false;
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace zelvor {
+
 // Colour channels of a pixel without alpha, as colour settings and transparent colours use them.
 struct Rgb {
     std::uint8_t red = 0;
@@ -101,3 +103,5 @@ inline std::uint32_t unpremultiply(std::uint32_t premultiplied)
     return (a << 24) | (scale((premultiplied >> 16) & 255) << 16) | (scale((premultiplied >> 8) & 255) << 8) |
            scale(premultiplied & 255);
 }
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelvor {
+
 namespace {
 
 // Applies a change of colour to every pixel on straight colours, keeping alpha.
@@ -120,3 +122,5 @@ Picture brightened(const Picture& source, int percent)
         return static_cast<std::uint32_t>(std::clamp(c + c * percent / 100, 0, 255));
     });
 }
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include "canvas/Picture.h"
 
+namespace zelvor {
+
 enum class Mirror { None = 0, LeftRight = 1, TopBottom = 2, Both = 3 };
 
 // Each transform returns a new picture and leaves its argument alone.
@@ -21,3 +23,5 @@ Picture trended(const Picture& source, Rgb trendColour, int depthPercent);
 
 // Every colour channel changes by percent of its own value, kept within 0..255.
 Picture brightened(const Picture& source, int percent);
+
+} // namespace zelvor

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 using SpriteId = std::int32_t;
 
 // Whether a forward motion stops at the canvas's edges. A value other than these stops it, as
@@ -75,3 +77,5 @@ struct Sprite {
     Rect rect() const { return {intLeft(), intTop(), displayed->width(), displayed->height()}; }
     bool hasPicture() const { return !displayed->isEmpty(); }
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 namespace {
 
 const std::shared_ptr<const Picture>& noPicture()
@@ -304,3 +306,5 @@ void SpriteCanvas::rebuildPicture(Sprite& sprite)
     else
         sprite.displayed = std::shared_ptr<const Picture>(sprite.frames, &source);
 }
+
+} // namespace zelvor

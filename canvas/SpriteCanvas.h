@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zelvor {
+
 // Whether a move ends in the edge and overlap tests, and raises their events.
 enum class CollisionDetection { Off, On };
 
@@ -196,3 +198,5 @@ private:
     std::uint64_t m_stepsTaken = 0;
     FrameBuffer m_frame;
 };
+
+} // namespace zelvor

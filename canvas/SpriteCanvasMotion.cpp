@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelvor {
+
 namespace {
 
 // Degrees to radians with pi taken as 3.1415926535, so that steps land on the same reals every time.
@@ -423,3 +425,5 @@ SpriteId SpriteCanvas::findOverlap(const Sprite& mover, int left, int top) const
     }
     return 0;
 }
+
+} // namespace zelvor

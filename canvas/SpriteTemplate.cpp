@@ -1,5 +1,7 @@
 #include "canvas/SpriteTemplate.h"
 
+namespace zelvor {
+
 std::vector<PictureFrame> prepareTemplateFrames(std::span<const DecodedFrame> frames, const TemplateSettings& settings)
 {
     std::vector<PictureFrame> prepared;
@@ -56,3 +58,5 @@ Picture prepareSpritePicture(const Picture& source, const TemplateSettings& sett
         picture = brightened(picture, settings.light);
     return picture;
 }
+
+} // namespace zelvor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 // One frame of a picture with the time it stays on screen before the next one.
 struct PictureFrame {
     Picture picture;
@@ -83,3 +85,5 @@ bool changesPicture(const TemplateSettings& settings, int heading);
 // The picture a sprite shows: mirrored, turned to its heading when it follows it, zoomed, trended and
 // brightened, in that order. When none of that applies it is an exact copy of the source.
 Picture prepareSpritePicture(const Picture& source, const TemplateSettings& settings, int heading);
+
+} // namespace zelvor

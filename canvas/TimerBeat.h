@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace zelvor {
+
 // The beat of the canvas's periodic 5 ms timer: the tick counts at which a perfect periodic timer
 // started with the canvas would fire. The canvas ticks on these and on no other times: its rules
 // are written for them (a steering key's "more than 10 ms" comes round every third beat, a forward
@@ -40,3 +42,5 @@ public:
 private:
     std::int64_t m_start;
 };
+
+} // namespace zelvor

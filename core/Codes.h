@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelvor {
+
 // The numbers that the game, its canvas and the desktop under them agree on, each written once.
 
 // The character that a typed key gives, as the canvas's CharInput event passes it.
@@ -73,3 +75,5 @@ inline constexpr int ignore = 4;
 inline constexpr int yes = 5;
 inline constexpr int no = 6;
 } // namespace MessageBoxButton
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zelvor {
+
 namespace {
 
 FatalErrorReporter& reporter()
@@ -48,3 +50,5 @@ void fatalRuntimeError(std::string_view message)
     // the toolkit is torn down half-way.
     std::_Exit(-1);
 }
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // The messages of the three situations that end the program with a run-time error.
 namespace FatalMessage {
 inline constexpr std::string_view unreadableWindowData = "载入窗口模板数据段出错!";
@@ -45,3 +47,5 @@ using FatalErrorReporter = std::function<void(const std::string& caption, const 
 void setFatalErrorReporter(FatalErrorReporter reporter);
 
 inline constexpr std::string_view fatalErrorCaption = "错误";
+
+} // namespace zelvor

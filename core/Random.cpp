@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 int RandomGenerator::draw()
 {
     m_state = m_state * 214013u + 2531011u;
@@ -20,3 +22,5 @@ int randomInt(RandomGenerator& generator, int low, int high)
     const std::int64_t span = std::min<std::int64_t>(std::int64_t{high} - low, 2147483646);
     return static_cast<int>(low + generator.draw() % (span + 1));
 }
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // The generator of the user-interface thread: a 32-bit linear congruential state that starts at 1 and
 // is never seeded, so every run draws the same sequence.
 class RandomGenerator {
@@ -18,3 +20,5 @@ private:
 // A whole number from low to high inclusive. Negative bounds count as 0, swapped bounds are put in
 // order, and equal bounds return low without drawing.
 int randomInt(RandomGenerator& generator, int low = 0, int high = 2147483647);
+
+} // namespace zelvor

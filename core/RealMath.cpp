@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace zelvor {
+
 double realRemainder(double dividend, double divisor)
 {
     if (divisor == 0.0)
@@ -28,3 +30,5 @@ void resetFloatingPointEnvironment()
     std::fesetenv(FE_DFL_ENV);
     std::fesetround(FE_TONEAREST);
 }
+
+} // namespace zelvor

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelvor {
+
 // dividend - divisor * q, with q the exact quotient truncated toward zero: the result is 0 or has the
 // sign of the dividend. A divisor of 0 is a fatal run-time error.
 double realRemainder(double dividend, double divisor);
@@ -10,3 +12,5 @@ int truncateToInt(double x);
 
 // Rounding to nearest with every floating-point exception masked, so real arithmetic never traps.
 void resetFloatingPointEnvironment();
+
+} // namespace zelvor

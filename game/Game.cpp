@@ -2,6 +2,8 @@
 
 #include "core/RealMath.h"
 
+namespace zelvor {
+
 namespace {
 
 // How close two edges must be to count as touching.
@@ -198,3 +200,5 @@ void Game::setNormalisedHeading(SpriteId sprite, int newHeading)
 {
     canvas().setSpriteHeading(sprite, truncateToInt(realRemainder(newHeading, 360.0)));
 }
+
+} // namespace zelvor

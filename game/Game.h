@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zelvor {
+
 // The game's four integers of state, all 0 at start.
 struct GameState {
     std::int32_t paddleId = 0;
@@ -72,3 +74,5 @@ private:
 
 // The program's entry: makes one game on the host and runs it. Returns 0.
 int startProgram(Host& host);
+
+} // namespace zelvor

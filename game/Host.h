@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+namespace zelvor {
+
 // The caption of a message box whose caller names none.
 inline constexpr std::string_view defaultMessageBoxTitle = "信息：";
 
@@ -35,3 +37,5 @@ public:
     virtual int showMessageBox(std::string_view text, int flags = MessageBoxFlags::ok,
                                std::string_view title = defaultMessageBoxTitle) = 0;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 // The game's own numbers and texts, each written once. The game plays by them; its tests, the
 // end-to-end suite and the benchmarks read them from here, so a change to one of them is made in one
 // line. Nothing here needs more than the standard library, so any program of the project may read it.
@@ -31,3 +33,5 @@ inline constexpr double launchHeadingBase = -30.0;
 
 inline constexpr std::string_view gameOverTitle = "提示：";
 inline constexpr std::string_view gameOverText = "游戏结束，官方网站zelvor.example";
+
+} // namespace zelvor

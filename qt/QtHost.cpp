@@ -3,6 +3,8 @@
 #include "qt/platform/MessageBox.h"
 #include "window/WindowDescription.h"
 
+namespace zelvor {
+
 void QtHost::initPlatform()
 {
     m_platform.start();
@@ -29,5 +31,7 @@ int QtHost::controlTop(Control control) const
 
 int QtHost::showMessageBox(std::string_view text, int flags, std::string_view title)
 {
-    return ::showMessageBox(text, flags, title);
+    return zelvor::showMessageBox(text, flags, title);
 }
+
+} // namespace zelvor

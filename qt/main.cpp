@@ -4,6 +4,8 @@
 #include "qt/platform/Platform.h"
 #include "qt/platform/StartupEnvironment.h"
 
+using namespace zelvor;
+
 int main(int argc, char** argv)
 {
     // Before anything opens a descriptor that could take a closed stream's number.

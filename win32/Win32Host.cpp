@@ -2,6 +2,8 @@
 
 #include "window/WindowDescription.h"
 
+namespace zelvor {
+
 void Win32Host::initPlatform()
 {
     m_platform.start();
@@ -30,3 +32,5 @@ int Win32Host::showMessageBox(std::string_view text, int flags, std::string_view
 {
     return m_window->showMessageBox(text, flags, title);
 }
+
+} // namespace zelvor

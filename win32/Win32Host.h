@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace zelvor {
+
 // The Windows desktop of ui/ and platform/ as the host the game asks for.
 class Win32Host : public Host {
 public:
@@ -31,3 +33,5 @@ private:
     DataSource m_data;
     std::unique_ptr<WindowLoader> m_window;
 };
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include "win32/Win32Host.h"
 #include "win32/platform/Platform.h"
 
+using namespace zelvor;
+
 int main()
 {
     Platform platform;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 using namespace WindowDescription;
 
 namespace {
@@ -92,3 +94,5 @@ std::span<const std::uint8_t> DescriptionLoader::dataOf(std::string_view path) c
 {
     return m_data(path).value_or(std::span<const std::uint8_t>{});
 }
+
+} // namespace zelvor

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 class SpriteCanvas;
 class ThreadedSoundPlayer;
 
@@ -56,3 +58,5 @@ protected:
 private:
     ErrorBox m_errorBox;
 };
+
+} // namespace zelvor

@@ -26,6 +26,8 @@ file(WRITE "${OUTPUT}" "// Written at build time by window/EmbedFiles.cmake from
 
 #include <array>
 
+namespace zelvor {
+
 namespace {
 
 ${arrays}
@@ -38,4 +40,6 @@ std::span<const EmbeddedFile> embeddedFiles()
 {
     return files;
 }
+
+} // namespace zelvor
 ")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view path)
 {
     const std::span<const EmbeddedFile> files = embeddedFiles();
@@ -11,3 +13,5 @@ std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view p
         return std::nullopt;
     return found->bytes;
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace zelvor {
+
 // The bytes of a picture or sound built into the executable, by the path the window description names
 // it by (":/assets/ball.gif"); none when there is no such data.
 std::optional<std::span<const std::uint8_t>> findEmbeddedData(std::string_view path);
@@ -23,3 +25,5 @@ struct EmbeddedFile {
 // Every file built into the program, in the order the build lists them. EmbedFiles.cmake writes this
 // at build time.
 std::span<const EmbeddedFile> embeddedFiles();
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 bool EventRouter::bind(std::span<const NamedHandler> handlers)
 {
     m_routes.clear();
@@ -18,3 +20,5 @@ bool EventRouter::bind(std::span<const NamedHandler> handlers)
     }
     return true;
 }
+
+} // namespace zelvor

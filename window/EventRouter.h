@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace zelvor {
+
 // Delivers the window's and the canvas's events to the game routines that the window description
 // binds them to. Events of no binding, and every event while delivery is held, are dropped.
 class EventRouter {
@@ -38,3 +40,5 @@ private:
     std::vector<Route> m_routes;
     bool m_held = true;
 };
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelvor {
+
 namespace {
 
 // The frame pixel under the centre of each device pixel, at most the last one.
@@ -49,3 +51,5 @@ int repaintMargin(double ratio, DesktopScaling scaling)
     const int partPixels = ratio == std::floor(ratio) ? 0 : static_cast<int>(std::ceil(1 / ratio));
     return scaling == DesktopScaling::Possible ? std::max(partPixels, 1) : partPixels;
 }
+
+} // namespace zelvor

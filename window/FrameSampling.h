@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zelvor {
+
 // The canvas's frame as a screen shows it at a device pixel ratio: each device pixel takes the colour of
 // the frame pixel that holds its centre. Which frame pixel that is depends on the device pixel alone,
 // never on the area being drawn, so that a repainted area meets the pixels around it without a seam at
@@ -43,3 +45,5 @@ enum class DesktopScaling { None, Possible };
 // spans, the area covers every device pixel it touches. Where the desktop may scale what it shows, the
 // area grows by one frame pixel at least, so that the screen pixels blended from its edge are redrawn too.
 int repaintMargin(double ratio, DesktopScaling scaling = DesktopScaling::None);
+
+} // namespace zelvor

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace zelvor {
+
 namespace {
 
 // Pictures larger than this a side are refused, and so are frames that together would hold more
@@ -329,3 +331,5 @@ std::vector<DecodedFrame> decodeGif(std::span<const std::uint8_t> data)
     }
     return frames;
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace zelvor {
+
 // Decodes a GIF (87a or 89a) held in memory into every one of its frames, each composed on the
 // picture's screen as the frames before it and their disposal left it, with its delay.
 //
@@ -17,3 +19,5 @@
 // Damaged or truncated data, a picture larger than 8192 pixels a side, or frames that would take more
 // memory than one picture of that size give no frames.
 std::vector<DecodedFrame> decodeGif(std::span<const std::uint8_t> data);
+
+} // namespace zelvor

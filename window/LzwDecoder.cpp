@@ -1,5 +1,7 @@
 #include "window/LzwDecoder.h"
 
+namespace zelvor {
+
 LzwDecoder::LzwDecoder(int minimumCodeSize, std::span<const std::uint8_t> subBlocks)
     : m_data(subBlocks)
     , m_minimumCodeSize(minimumCodeSize)
@@ -95,3 +97,5 @@ bool LzwDecoder::fetchByte()
     --m_leftInBlock;
     return true;
 }
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace zelvor {
+
 // Unpacks the compressed pixels of one GIF image: variable-length LZW codes, least significant bit
 // first, carried in sub-blocks (a length byte, then that many bytes; a length of 0 ends them). Codes
 // start one bit wider than the minimum code size and grow to 12 bits as the code table fills; a clear
@@ -55,3 +57,5 @@ private:
     std::array<std::uint16_t, tableSize> m_length{};
     std::array<std::uint8_t, tableSize> m_spelled{};
 };
+
+} // namespace zelvor

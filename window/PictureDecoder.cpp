@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace zelvor {
+
 namespace {
 
 bool hasGifSignature(std::span<const std::uint8_t> data)
@@ -19,3 +21,5 @@ std::vector<DecodedFrame> decodePicture(std::span<const std::uint8_t> data)
 {
     return hasGifSignature(data) ? decodeGif(data) : decodeStillPicture(data);
 }
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace zelvor {
+
 // A desktop's audio device as the sound thread drives it. The thread opens it, keeps it playing until it is
 // asked to close or the device is lost, and closes it; the player's other calls come from the game's thread.
 // Calls marked "locked" come with the player's lock held and must not wait on a sound server.
@@ -54,3 +56,5 @@ public:
     // Unlocked: closes the device, which may wait on a sound server that no longer answers.
     virtual void close(Ending ending) = 0;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace zelvor {
+
 // How the game's sounds are played, the same on every desktop.
 
 // The same sound started again this soon after its last start is heard once: many sprites destroyed at once,
@@ -21,3 +23,5 @@ constexpr int volumeFor(int peak, int maxVolume)
         return maxVolume;
     return maxVolume * (fullScale - 1) / (peak * soundsAtOnce);
 }
+
+} // namespace zelvor

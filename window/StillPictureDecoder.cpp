@@ -22,6 +22,8 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+namespace zelvor {
+
 namespace {
 
 // The stb_image of Debian 12 trusts the code counts of a JPEG's Huffman table: counts that add up to
@@ -77,3 +79,5 @@ std::vector<DecodedFrame> decodeStillPicture(std::span<const std::uint8_t> data)
     }
     return {std::move(frame)};
 }
+
+} // namespace zelvor

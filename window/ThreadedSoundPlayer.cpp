@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 // How soon a lost device is tried again: a sound server that comes back is heard again well within a second.
@@ -176,3 +178,5 @@ void ThreadedSoundPlayer::play(const Sound& sound)
     started[index] = now;
     m_shared->device->start(index);
 }
+
+} // namespace zelvor

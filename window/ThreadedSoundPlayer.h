@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+namespace zelvor {
+
 // Sound output through a desktop's audio device, opened and closed on a thread of its own, so that a sound
 // server that is slow, hung or gone never holds up the caller: a sound asked for before the device is ready is
 // dropped. Without a device everything stays silent, and data that is not a playable WAVE gives no sound,
@@ -41,3 +43,5 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::chrono::milliseconds m_closingPatience;
 };
+
+} // namespace zelvor

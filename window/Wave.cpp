@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::uint16_t pcmFormat = 1;
@@ -149,3 +151,5 @@ Wave converted(const Wave& wave, int sampleRate, int channels)
     }
     return result;
 }
+
+} // namespace zelvor

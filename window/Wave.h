@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace zelvor {
+
 // A sound as 16-bit samples: one frame after another, the channels of a frame side by side.
 struct Wave {
     int channels = 0;
@@ -24,3 +26,5 @@ std::optional<Wave> readWave(std::span<const std::uint8_t> data);
 // channels: one channel is heard on the first two, two channels are added up into one, and channels past the
 // second stay silent.
 Wave converted(const Wave& wave, int sampleRate, int channels);
+
+} // namespace zelvor

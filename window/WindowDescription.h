@@ -13,6 +13,8 @@
 #include <source_location>
 #include <string_view>
 
+namespace zelvor {
+
 // The main window as data: its settings, its controls with their places and sizes, the three sprite
 // templates and which event calls which game routine. Nothing here changes while the program runs.
 namespace WindowDescription {
@@ -130,3 +132,5 @@ inline constexpr Rect designedPlace(Control control)
 }
 
 } // namespace WindowDescription
+
+} // namespace zelvor

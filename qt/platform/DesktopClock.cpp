@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace zelvor {
+
 namespace {
 
 std::int64_t monotonicNs()
@@ -22,3 +24,5 @@ std::int64_t DesktopClock::nowMs() const
 {
     return (monotonicNs() - m_originNs) / 1'000'000 + 1;
 }
+
+} // namespace zelvor

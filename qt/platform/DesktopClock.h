@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // Milliseconds of the monotonic clock since the program started, counting from 1.
 class DesktopClock : public Clock {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     std::int64_t m_originNs = 0;
 };
+
+} // namespace zelvor

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 namespace {
 
 // The top bit of an event's type marks it as sent by another client rather than by the server.
@@ -40,3 +42,5 @@ bool DestroyedWindowWatch::nativeEventFilter(const QByteArray& eventType, void* 
         QMetaObject::invokeMethod(QCoreApplication::instance(), m_onDestroyed, Qt::QueuedConnection);
     return false;
 }
+
+} // namespace zelvor

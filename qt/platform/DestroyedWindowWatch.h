@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace zelvor {
+
 // Tells when the display reports a top-level window destroyed, as another program may do to it: the
 // toolkit takes no notice of that and would go on with no window at all.
 class DestroyedWindowWatch : public QAbstractNativeEventFilter {
@@ -22,3 +24,5 @@ private:
     const QWidget& m_window;
     std::function<void()> m_onDestroyed;
 };
+
+} // namespace zelvor

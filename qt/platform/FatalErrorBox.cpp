@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+namespace zelvor {
+
 void showFatalErrorBox(const std::string& caption, const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(forTerminal(text)),
@@ -11,3 +13,5 @@ void showFatalErrorBox(const std::string& caption, const std::string& text)
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
+
+} // namespace zelvor

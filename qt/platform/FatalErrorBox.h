@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 // The text of a fatal error for a terminal: line feeds only.
 constexpr std::string forTerminal(const std::string& text)
 {
@@ -15,3 +17,5 @@ constexpr std::string forTerminal(const std::string& text)
 
 // The error box of a fatal run-time error: owned by no window, error icon, one OK button.
 void showFatalErrorBox(const std::string& caption, const std::string& text);
+
+} // namespace zelvor

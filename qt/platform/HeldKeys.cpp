@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 // A key with a virtual-key code of its own, as the toolkit names it and as the X server does.
@@ -189,3 +191,5 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace zelvor

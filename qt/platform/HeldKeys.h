@@ -8,6 +8,9 @@
 #include <memory>
 
 class QKeyEvent;
+
+namespace zelvor {
+
 class WaylandKeyboard;
 
 // The held state of every key by virtual-key code, whichever control has the focus: an application
@@ -38,3 +41,5 @@ private:
     std::bitset<256> m_down;
     std::unique_ptr<WaylandKeyboard> m_wayland;
 };
+
+} // namespace zelvor

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace zelvor {
+
 namespace {
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name)
@@ -56,3 +58,5 @@ bool LegacyWindowTitles::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace zelvor

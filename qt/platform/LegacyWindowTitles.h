@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace zelvor {
+
 // Window managers that read only the older title property, WM_NAME, find every window's title there as
 // UTF-8 text marked as such, whatever the desktop's locale. The toolkit writes that property in the
 // locale's own encoding from text that is UTF-8 all the same, so under a locale of another encoding
@@ -16,3 +18,5 @@ protected:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+} // namespace zelvor

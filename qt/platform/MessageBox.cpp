@@ -12,6 +12,8 @@
 #include <array>
 #include <utility>
 
+namespace zelvor {
+
 namespace {
 
 // Boxes show line feeds; the game's texts break lines with CR LF.
@@ -143,3 +145,5 @@ int showMessageBox(std::string_view text, int flags, std::string_view title)
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? buttonCode(box.standardButton(clicked)) : buttonCode(box.standardButton(box.escapeButton()));
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 // How a box with given style bits looks and answers: its icon, its buttons in order, the one that
 // Enter presses, what Esc and the close box answer (nothing where the box has neither a Cancel
 // button nor a single OK), and whether it is modal to the whole system rather than to this program.
@@ -29,3 +31,5 @@ void setUpMessageBox(QMessageBox& box, std::string_view text, int flags, std::st
 
 // Shows the box and waits in a nested loop, during which timers keep firing, until it is dismissed.
 int showMessageBox(std::string_view text, int flags, std::string_view title);
+
+} // namespace zelvor

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace zelvor {
+
 void Platform::start()
 {
     if (m_application)
@@ -92,3 +94,5 @@ int Platform::finish(int status)
     }
     return status;
 }
+
+} // namespace zelvor

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelvor {
+
 // The desktop under the game: the application object and its event loop, the end-of-program hook,
 // the clock, the held keys and the sound output. With no display to open a window on, or one that
 // does not answer, the program ends with the start-up error before the toolkit gets a chance to abort
@@ -50,3 +52,5 @@ private:
     std::function<void()> m_onTerminationRequest;
     bool m_finished = false;
 };
+
+} // namespace zelvor

@@ -14,6 +14,8 @@
 #include <sys/uio.h>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 // The requests below are sent through the connection's own extension mechanism, so that nothing beyond
@@ -193,3 +195,5 @@ QRect primaryMonitorArea()
     }
     return primary->geometry();
 }
+
+} // namespace zelvor

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 // The knock's own rate: nothing is resampled, and the mixing thread wakes half as often as at 44.1 kHz.
@@ -232,7 +234,7 @@ public:
         mixer->playChannelTimed(anyChannel, chunk, once, whole);
     }
 
-    void reportNoDevice(const char* reason) override { ::reportNoDevice(reason); }
+    void reportNoDevice(const char* reason) override { zelvor::reportNoDevice(reason); }
 
     bool open(Opening opening) override
     {
@@ -325,3 +327,5 @@ SoundPlayer::SoundPlayer()
     : ThreadedSoundPlayer(std::make_shared<MixerDevice>(), closingPatience)
 {
 }
+
+} // namespace zelvor

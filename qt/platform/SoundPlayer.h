@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace zelvor {
+
 // Sound output over SDL2_mixer. Each WAVE is checked when a template takes it and decoded once, when the
 // device opens, on the player's sound thread. Sounds start without waiting and play on together: when every
 // channel is busy, more channels are added. Without a device the opening says so in one line on standard
@@ -16,3 +18,5 @@ public:
     // costs little.
     static constexpr std::chrono::milliseconds closingPatience{100};
 };
+
+} // namespace zelvor

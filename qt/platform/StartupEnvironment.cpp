@@ -14,6 +14,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace zelvor {
+
 namespace {
 
 // A toolkit setting that scales the window: its value divided by `unitsPerScale` is the scale.
@@ -130,3 +132,5 @@ bool fewDescriptorsToSpare()
     rlimit limit{};
     return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < plentyOfDescriptors;
 }
+
+} // namespace zelvor

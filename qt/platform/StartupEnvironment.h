@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelvor {
+
 // What the program is handed when it starts and must not take on trust: its standard streams, its
 // environment's scale settings and its limit on open files. All of it is checked on the thread that
 // becomes the user-interface thread; only fewDescriptorsToSpare is asked again once the toolkit runs.
@@ -25,3 +27,5 @@ void requireFreeDescriptors();
 // Whether the limit on open files is so low that the toolkit's threads could take the descriptors that
 // the font library needs to read its configuration.
 bool fewDescriptorsToSpare();
+
+} // namespace zelvor

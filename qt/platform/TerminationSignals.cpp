@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+namespace zelvor {
+
 namespace {
 
 // A signal only writes a byte into this pipe; the event loop reads it and closes the window.
@@ -52,3 +54,5 @@ void watchTerminationSignals(QObject& owner, std::function<void()> onRequest)
         sigaddset(&handled, signal);
     pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
+
+} // namespace zelvor

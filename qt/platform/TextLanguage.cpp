@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <string>
 
+namespace zelvor {
+
 namespace {
 
 // Both libraries are reached through the toolkit's own links to them: the very copies it draws with,
@@ -44,3 +46,5 @@ void drawTextsInSimplifiedChinese()
         std::setlocale(LC_CTYPE, before.c_str());
     }
 }
+
+} // namespace zelvor

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelvor {
+
 // The game's texts are Simplified Chinese, and Han characters take other forms in other languages: a
 // Japanese full-width colon stands in the middle of its box, a Simplified Chinese one at its foot. The
 // font library picks the face for them, and the shaping library the forms within a face, each by a
@@ -7,3 +9,5 @@
 // toolkit looks at a font, so that the texts show in Simplified Chinese forms, pixel for pixel the same,
 // whatever the desktop's language.
 void drawTextsInSimplifiedChinese();
+
+} // namespace zelvor

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 DecodedFrame renderText(std::string_view text, const std::optional<FontDescription>& description, Rgb colour)
 {
     QFont font = QGuiApplication::font();
@@ -55,3 +57,5 @@ DecodedFrame renderText(std::string_view text, const std::optional<FontDescripti
     frame.argb.front() = backgroundRgb;
     return frame;
 }
+
+} // namespace zelvor

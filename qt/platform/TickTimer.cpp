@@ -6,6 +6,8 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+namespace zelvor {
+
 TickTimer::TickTimer(const DesktopClock& clock, std::function<void()> onTimeout, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
@@ -86,3 +88,5 @@ void TickTimer::fire()
     m_active = false;
     m_onTimeout();
 }
+
+} // namespace zelvor

@@ -9,6 +9,8 @@
 
 class QSocketNotifier;
 
+namespace zelvor {
+
 // A single-shot timer that fires as a given millisecond of the desktop clock begins, wherever within
 // a millisecond it was armed. A timer armed in whole milliseconds from a moment part-way through one
 // would often fire in the millisecond after the one meant.
@@ -42,3 +44,5 @@ private:
     std::int64_t m_lastFired = 0;
     std::int64_t m_repeatMs = 0;
 };
+
+} // namespace zelvor

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace zelvor {
+
 namespace {
 
 // Both desktops the game runs on are named, in the game's language and in English.
@@ -120,3 +122,5 @@ std::unique_ptr<QApplication> startToolkit(int& argc, char** argv)
     sigaction(SIGALRM, &before, nullptr);
     return application;
 }
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace zelvor {
+
 // Starting the toolkit on a display, or ending the program with the start-up error when there is none.
 
 // Whether the environment names a display that a window could be opened on.
@@ -21,3 +23,5 @@ void routeToolkitMessages();
 // Makes the application object, which opens the display; a display that takes the connection but does
 // not answer ends the program with the no-display error.
 std::unique_ptr<QApplication> startToolkit(int& argc, char** argv);
+
+} // namespace zelvor

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace zelvor {
+
 namespace {
 
 // The seat's version whose keyboard events are all answered below: keymap, enter, leave, key,
@@ -185,3 +187,5 @@ std::optional<std::vector<unsigned>> WaylandKeyboard::heldKeysyms() const
     }
     return keysyms;
 }
+
+} // namespace zelvor

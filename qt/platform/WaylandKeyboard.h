@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace zelvor {
+
 // The keys the Wayland compositor says are held when one of the program's windows gets the keyboard
 // focus. The toolkit drops that list, and no key event follows for a key that went down while another
 // program had the focus: a keyboard of our own on the toolkit's connection hears it. Its events wait on
@@ -31,3 +33,5 @@ private:
 
     std::unique_ptr<Connection> m_connection;
 };
+
+} // namespace zelvor

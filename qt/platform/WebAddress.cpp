@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace zelvor {
+
 namespace {
 
 // A program started from here gets the standard streams and nothing else. The libraries under the
@@ -67,3 +69,5 @@ void openWebAddress(std::string_view address, std::function<void(bool opened)> d
     keepDescriptorsFromChildren();
     opener->start();
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 
 #include <QAccessibleWidget>
 
+namespace zelvor {
+
 namespace {
 
 // The window is a frame named by its title. Its children are the controls that show: the sprite
@@ -95,3 +97,5 @@ void installAccessibleRoles()
         installed = true;
     }
 }
+
+} // namespace zelvor

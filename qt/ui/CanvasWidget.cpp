@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace zelvor {
+
 namespace {
 
 constexpr const WindowDescription::ControlDescription& description = *WindowDescription::findControl(Control::Canvas);
@@ -156,3 +158,5 @@ void CanvasWidget::spriteCollision(const SpriteCollision& hit)
     flush();
     m_router.raise(Control::Canvas, hit);
 }
+
+} // namespace zelvor

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace zelvor {
+
 class EventRouter;
 
 // The play field on screen: hosts a SpriteCanvas, drives its ticks with a precise timer armed for
@@ -57,3 +59,5 @@ private:
     std::function<void()> m_onFirstKey;
     bool m_wakeUpsHeld = false;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPointer>
 
+namespace zelvor {
+
 LinkLabel::LinkLabel(QString text, QString address, Opener opener, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))
@@ -90,3 +92,5 @@ void LinkLabel::setHovered(bool hovered)
     m_hovered = hovered;
     update();
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zelvor {
+
 // A line of text that opens a web address when the left mouse button is pressed anywhere on its box.
 // Its text is centred; it turns to the hover colour while the pointer is over it, and the cursor
 // is a pointing hand over the whole box.
@@ -46,3 +48,5 @@ private:
     bool m_hovered = false;
     bool m_visited = false;
 };
+
+} // namespace zelvor

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+namespace zelvor {
+
 namespace {
 
 // The frame's size is known only once the window manager has framed the window; until then (and at
@@ -106,3 +108,5 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && (windowState() & maximisedStates))
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~maximisedStates); });
 }
+
+} // namespace zelvor

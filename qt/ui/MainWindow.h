@@ -7,6 +7,8 @@
 
 class QScreen;
 
+namespace zelvor {
+
 // The game's top-level window: a client area of 689 x 514 centred on the primary monitor, resizable up to the
 // screen's free area but never maximised, and nothing inside moves when it is resized. Esc closes it.
 class MainWindow : public QWidget {
@@ -37,3 +39,5 @@ private:
     QTimer m_settleTimer;
     int m_settleChecks = 0;
 };
+
+} // namespace zelvor

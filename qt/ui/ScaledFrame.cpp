@@ -1,5 +1,7 @@
 #include "qt/ui/ScaledFrame.h"
 
+namespace zelvor {
+
 ScaledFrame::ScaledFrame(const QImage& frame)
     : m_frame(frame)
 {
@@ -32,3 +34,5 @@ void ScaledFrame::draw(QPainter& painter, const QRect& area, qreal ratio)
     }
     painter.restore();
 }
+
+} // namespace zelvor

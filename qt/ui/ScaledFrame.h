@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zelvor {
+
 // The canvas's frame drawn on a device of any pixel ratio, by the sampling rule both desktops share.
 class ScaledFrame {
 public:
@@ -22,3 +24,5 @@ private:
     const QImage& m_frame;
     std::optional<FrameSampling> m_sampling;
 };
+
+} // namespace zelvor

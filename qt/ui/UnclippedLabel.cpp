@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 UnclippedLabel::UnclippedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
@@ -38,3 +40,5 @@ void UnclippedLabel::fitText()
     const int overhang = std::max(0, (text.height() - m_box.height() + 1) / 2);
     setGeometry(m_box.x(), m_box.y() - overhang, width, m_box.height() + 2 * overhang);
 }
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QRect>
 
+namespace zelvor {
+
 // A one-line label whose text is never cut off at the edges of its box: it runs on past them. A widget
 // paints only within its own rectangle, so this one reaches as far as its text does, the extra shared
 // out evenly above and below so that the text stays centred on the box, while its box (its place and
@@ -23,3 +25,5 @@ private:
 
     QRect m_box;
 };
+
+} // namespace zelvor

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 using namespace WindowDescription;
@@ -172,3 +174,5 @@ void WindowLoader::createControls()
         widget->setVisible(description.visible);
     }
 }
+
+} // namespace zelvor

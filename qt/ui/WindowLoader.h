@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+namespace zelvor {
+
 class CanvasWidget;
 class DestroyedWindowWatch;
 class LinkLabel;
@@ -49,3 +51,5 @@ private:
     LinkLabel* m_link = nullptr;
     UnclippedLabel* m_label = nullptr;
 };
+
+} // namespace zelvor

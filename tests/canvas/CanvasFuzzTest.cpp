@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 std::vector<SpriteTemplate> fuzzTemplates()

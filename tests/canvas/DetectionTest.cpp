@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 SpriteTemplate drawn(std::initializer_list<std::string_view> picture, int type = 0, int layer = 0,

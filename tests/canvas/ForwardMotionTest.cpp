@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 TEST(ForwardMotion, theBallsFirstStepsAtHeading332LandOnExactReals)
 {
     TestCanvas test(688, 496);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 const Palette colours{{'r', 0xffff0000u}, {'g', 0xff00ff00u}, {'b', 0xff0000ffu},

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 TEST(Idle, nextDueTimeIsEmptyWhileNothingCanChange)
 {
     TestCanvas test;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+using namespace zelvor;
+
 namespace {
 
 const Palette colours{{'r', 0xffff0000u}, {'g', 0xff00ff00u}, {'b', 0xff0000ffu}, {'y', 0xffffff00u}};

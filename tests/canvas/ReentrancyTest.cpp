@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 TEST(Reentrancy, aTickArrivingInsideAHandlerIsSkipped)
 {
     TestCanvas test(20, 100);

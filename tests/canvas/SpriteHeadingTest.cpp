@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 TEST(SpriteHeading, isStoredWithinZeroTo359)
 {
     struct Case {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 std::vector<SpriteId> listOrder(const SpriteCanvas& canvas)

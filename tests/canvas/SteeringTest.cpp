@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr int canvasWidth = 688;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 std::vector<EventKind> kindsOf(const std::vector<CanvasEvent>& events)

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 // A paddle on the bottom edge of a canvas the game's size and, once launched, a square flying at the
@@ -26,7 +28,7 @@ protected:
     }
     // The ball stops and goes: only the steering is left to tick for.
     void takeTheBallAway() { test.canvas.stopAutoForward(ball); }
-    std::vector<Beat> runBeats(std::int64_t forMs) { return ::runBeats(test.canvas, test.clock, paddle, forMs, timer); }
+    std::vector<Beat> runBeats(std::int64_t forMs) { return zelvor::runBeats(test.canvas, test.clock, paddle, forMs, timer); }
     static std::vector<std::int64_t> timesOf(const std::vector<Beat>& beats)
     {
         std::vector<std::int64_t> times;

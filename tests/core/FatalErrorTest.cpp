@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zelvor;
+
 // A broken assumption is a fatal run-time error like any other: the same text in the box (on standard
 // error here, where no box is installed) and the same status, without the end-of-program hook.
 TEST(AssumptionDeathTest, aBrokenOneEndsTheProgramOnTheFatalPathSayingWhatWasAssumedAndWhere)

@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 TEST(RandomInt, drawsTheSameSequenceInEveryRun)
 {
     RandomGenerator generator;

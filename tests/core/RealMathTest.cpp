@@ -7,6 +7,8 @@
 #include <cfenv>
 #include <limits>
 
+using namespace zelvor;
+
 TEST(RealRemainder, keepsTheSignOfTheDividendAndTruncatesTheQuotientExactly)
 {
     struct Case {

@@ -10,6 +10,16 @@
 // border, the blocks by their blue faces, the ball as the only grey thing on a sky-blue field.
 namespace e2e {
 
+// The game's numbers that the end-to-end cases read from the game's own home for them.
+using zelvor::blocksOnBoard;
+using zelvor::boardColumns;
+using zelvor::boardRows;
+using zelvor::gameOverTitle;
+using zelvor::launchDraws;
+using zelvor::launchHeadingBase;
+using zelvor::paddleIntervalMs;
+using zelvor::paddleStep;
+
 struct Colour {
     int red = 0;
     int green = 0;

@@ -34,6 +34,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace zelvor;
+
 namespace e2e {
 namespace {
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace zelvor;
+
 namespace {
 
 class CloseRequests : public QObject {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
+using namespace zelvor;
+
 namespace {
 
 void sayOnStandardError(std::string_view line)

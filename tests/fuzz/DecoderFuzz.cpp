@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace zelvor;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<DecodedFrame> frames = decodePicture({data, size});

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+using namespace zelvor;
+
 TEST_F(GameTest, startingTheProgramBuildsTheFirstBoardBeforeTheLoopRuns)
 {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"initPlatform", "setEndHook", "loadWindow", "runEventLoop"}));

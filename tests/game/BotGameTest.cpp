@@ -1,5 +1,7 @@
 #include "tests/game/GameFixture.h"
 
+using namespace zelvor;
+
 namespace {
 
 int blocksLeft(const SpriteCanvas& canvas)

@@ -1,5 +1,7 @@
 #include "tests/game/GameFixture.h"
 
+using namespace zelvor;
+
 namespace {
 
 // Ticks until the canvas raises an event of this kind, at most three hundred ball steps; an event

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+using namespace zelvor;
+
 // The window description binds the game's routines by name: every name it binds must be a routine of
 // the game that answers that very event, so that a renamed routine or a changed event shows here and
 // not when the program starts.

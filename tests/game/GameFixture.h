@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace zelvor {
+
 // The sprites of the program's first boards by id, as the board's shape gives them: the first board
 // is the paddle and its blocks, the first launch makes the ball, and the board after game over
 // starts again with its paddle.
@@ -126,3 +128,5 @@ protected:
         int blockHeight = 0;
     } grid;
 };
+
+} // namespace zelvor

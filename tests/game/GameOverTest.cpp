@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+using namespace zelvor;
+
 TEST_F(GameTest, gameOverFreezesBallAndPaddleShowsTheBoxAndRebuildsOnlyAfterItIsDismissed)
 {
     launch();

@@ -7,11 +7,13 @@
 #include <optional>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 class GameRhythmTest : public GameTest {
 protected:
-    std::vector<Beat> runBeats(std::int64_t forMs) { return ::runBeats(canvas(), host.clock, paddle(), forMs); }
+    std::vector<Beat> runBeats(std::int64_t forMs) { return zelvor::runBeats(canvas(), host.clock, paddle(), forMs); }
     // The ball stops and goes: only the steering is left to tick for.
     void takeTheBallAway() { canvas().stopAutoForward(ball()); }
 };

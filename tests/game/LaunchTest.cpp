@@ -2,6 +2,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 TEST_F(GameTest, aSpaceLaunchesTheBallAtItsTemplatesPlaceAndBindsTheArrowsToThePaddle)
 {
     launch();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+using namespace zelvor;
+
 namespace {
 
 struct Push {

@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 namespace {
 
 class ShippedRules : public GameTest {};

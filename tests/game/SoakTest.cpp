@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace zelvor;
+
 TEST_F(GameTest, aThousandGamesBackToBackKeepTheCanvasSmallAndTheIdsRising)
 {
     // Each game: launch, keep the paddle under the ball for a while, then steer away from it until

@@ -4,6 +4,8 @@
 #include <array>
 #include <gtest/gtest.h>
 
+using namespace zelvor;
+
 namespace {
 
 // The picture a template with this text holds, its top-left pixel's colour taken as transparent.

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 // Runs the event loop until the condition holds or a second has passed.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace zelvor;
+
 namespace {
 
 // A stand-in for the desktop's opener or the registered browser command, on a PATH of its own: it

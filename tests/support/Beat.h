@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+namespace zelvor {
+
 // What a player would see on one beat the timer fired on: where the paddle stands and how many
 // forward steps the canvas has taken.
 struct Beat {
@@ -32,3 +34,5 @@ inline std::vector<Beat> runBeats(SpriteCanvas& canvas, ManualClock& clock, Spri
     }
     return beats;
 }
+
+} // namespace zelvor

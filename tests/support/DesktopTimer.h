@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace zelvor {
+
 // The canvas's timer as the desktop runs it: armed for the time the canvas asks for, and firing then
 // or as much later as the lateness says for that time.
 struct DesktopTimer {
@@ -27,3 +29,5 @@ struct DesktopTimer {
 
     std::function<std::int64_t(std::int64_t armedFor)> lateness = [](std::int64_t) { return 0; };
 };
+
+} // namespace zelvor

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 FakeHost::FakeHost()
     : field(WindowDescription::designedPlace(Control::Canvas).width,
             WindowDescription::designedPlace(Control::Canvas).height, clock, keys, sound)
@@ -75,3 +77,5 @@ void FakeHost::dispatch(const CanvasEvent& event)
     else if (const auto* hit = std::get_if<BoundaryCollision>(&event.hit))
         m_router.raise(Control::Canvas, *hit);
 }
+
+} // namespace zelvor

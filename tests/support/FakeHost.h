@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 // The desktop as the game sees it, without a desktop: the shipped window's control places, the
 // three templates, a canvas on a manual clock and fake keys, the shells' own router between the
 // events and the game's routines, and a message box that records each call and returns OK at once
@@ -78,3 +80,5 @@ private:
     SpriteTemplates m_templates;
     EventRouter m_router;
 };
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 
 #include <set>
 
+namespace zelvor {
+
 // The keys that the steering tests bind to turning.
 namespace TurnKey {
 inline constexpr int left = 'A';
@@ -22,3 +24,5 @@ public:
 private:
     std::set<int> m_held;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // A clock that stands still until the test moves it.
 class ManualClock : public Clock {
 public:
@@ -19,3 +21,5 @@ public:
 private:
     std::int64_t m_now;
 };
+
+} // namespace zelvor

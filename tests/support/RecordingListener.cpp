@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+namespace zelvor {
+
 std::ostream& operator<<(std::ostream& out, const CanvasEvent& event)
 {
     switch (event.kind) {
@@ -69,3 +71,5 @@ std::optional<CanvasEvent> firstEventAboutADestroyedSprite(const std::vector<Can
     }
     return std::nullopt;
 }
+
+} // namespace zelvor

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace zelvor {
+
 enum class EventKind {
     PositionChanging,
     PositionChanged,
@@ -97,3 +99,5 @@ private:
 
     std::vector<CanvasEvent> m_events;
 };
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zelvor {
+
 // Remembers every sound started, with the clock's time at that moment.
 class RecordingSound : public SoundOutput {
 public:
@@ -33,3 +35,5 @@ private:
     const Clock& m_clock;
     std::vector<Played> m_played;
 };
+
+} // namespace zelvor

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // A canvas wired to a manual clock, fake keys, a recording sound output and a recording listener.
 struct TestCanvas {
     explicit TestCanvas(int width = 200, int height = 100)
@@ -40,3 +42,5 @@ struct TestCanvas {
     RecordingListener listener;
     SpriteCanvas canvas;
 };
+
+} // namespace zelvor

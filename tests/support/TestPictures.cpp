@@ -1,5 +1,7 @@
 #include "tests/support/TestPictures.h"
 
+namespace zelvor {
+
 namespace {
 
 std::uint32_t colourOf(char c, const Palette& palette)
@@ -64,3 +66,5 @@ std::vector<std::string> rows(std::initializer_list<std::string_view> rows)
 {
     return {rows.begin(), rows.end()};
 }
+
+} // namespace zelvor

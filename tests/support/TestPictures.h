@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 // Pictures drawn as rows of characters, one character a pixel. In a Picture, '.' is a transparent
 // pixel, '#' an opaque grey and any other character the colour the palette gives it.
 using Palette = std::map<char, std::uint32_t>;
@@ -26,3 +28,5 @@ DecodedFrame decodedFromRows(std::initializer_list<std::string_view> rows, const
 // holds, '#' for testGrey and '?' for any other colour.
 std::vector<std::string> rowsOf(const Picture& picture, const Palette& palette = {});
 std::vector<std::string> rows(std::initializer_list<std::string_view> rows);
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 SpriteTemplate templateFromDecoded(const DecodedFrame& frame, const TemplateSettings& settings)
@@ -89,3 +91,5 @@ SpriteTemplate templateFromPicture(const Picture& picture, const TemplateSetting
     result.frames = std::make_shared<const std::vector<PictureFrame>>(std::vector<PictureFrame>{{picture, 0}});
     return result;
 }
+
+} // namespace zelvor

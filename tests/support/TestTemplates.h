@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // Sounds as the fake sound output knows them.
 namespace TestSound {
 inline constexpr Sound knock{101};
@@ -40,3 +42,5 @@ SpriteTemplate templateFromPicture(const Picture& picture, const TemplateSetting
 TemplateSettings collidingSettings(int layer = 0, int type = 0);
 // A 2 x 2 opaque square that collides, of the given type.
 SpriteTemplate squareTemplate(int type = 0);
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 // A shell's host with one addition for the end-to-end tests: a line on standard error, written by
 // sayLine, when the end-of-program hook has run. Through it the tests see that every way of ending the
 // program runs the hook once, and that a fatal error does not run it.
@@ -25,3 +27,5 @@ private:
 
     static inline void (*s_gameEndHook)() = nullptr;
 };
+
+} // namespace zelvor

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 // WAVE files made in a test, byte for byte.
 namespace waveFiles {
 
@@ -94,3 +96,5 @@ inline std::vector<Unplayable> unplayableWaves(std::span<const std::uint8_t> goo
 }
 
 } // namespace waveFiles
+
+} // namespace zelvor

@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 using Accessibility = LoadedWindow;
 
 namespace {

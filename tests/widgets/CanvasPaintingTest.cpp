@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr QPoint paddleAt(100, 200);

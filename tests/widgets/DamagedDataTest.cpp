@@ -9,6 +9,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 namespace {
 
 struct DamagedData {

@@ -14,6 +14,8 @@
 
 #include <array>
 
+using namespace zelvor;
+
 namespace {
 
 using FocusAndKeys = LoadedWindow;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+using namespace zelvor;
+
 namespace {
 
 const QColor normalColour(0, 0, 0);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace zelvor;
+
 namespace {
 
 using MainWindowFrame = LoadedWindow;

@@ -13,6 +13,8 @@
 #include <array>
 #include <optional>
 
+using namespace zelvor;
+
 namespace {
 
 using B = QMessageBox::StandardButton;

@@ -16,6 +16,8 @@
 
 #include <array>
 
+namespace zelvor {
+
 namespace {
 
 QString openedLog()
@@ -118,3 +120,5 @@ void whenABoxOpens(std::function<void(QMessageBox&)> action)
     });
     poll->start();
 }
+
+} // namespace zelvor

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace zelvor {
+
 class Platform;
 
 // The platform that the test program started on the offscreen display.
@@ -52,3 +54,5 @@ private:
 
 // Dismisses the next message box that opens, from inside its nested loop, with the given action.
 void whenABoxOpens(std::function<void(QMessageBox&)> action);
+
+} // namespace zelvor

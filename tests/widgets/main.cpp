@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using namespace zelvor;
+
 namespace {
 
 Platform* s_platform = nullptr;
 
 } // namespace
 
-Platform& testPlatform()
+Platform& zelvor::testPlatform()
 {
     return *s_platform;
 }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace zelvor;
+
 namespace {
 
 // A block and the ball on the tiled field; the ball is the sprite that moves.

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <utility>
 
+using namespace zelvor;
+
 namespace {
 
 void (*g_gameEndHook)() = nullptr;

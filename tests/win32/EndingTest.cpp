@@ -1,6 +1,8 @@
 #include "tests/win32/ChildPrograms.h"
 #include "tests/win32/Win32TestSupport.h"
 
+using namespace zelvor;
+
 namespace {
 
 int linesOf(const std::string& text, std::string_view line)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace zelvor;
+
 namespace {
 
 using FocusAndKeys = LoadedWindow;

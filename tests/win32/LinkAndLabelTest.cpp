@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace zelvor;
+
 namespace {
 
 // The window, with web pages opened by a recorder of this program's own that the system's association

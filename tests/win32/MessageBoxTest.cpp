@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+using namespace zelvor;
+
 namespace {
 
 // Runs the action on the next message box that opens, from inside the box's own loop.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace zelvor;
+
 namespace {
 
 using DeviceSound = SoundMixer::DeviceSound;

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+using namespace zelvor;
+
 extern const std::uint8_t knockWave[];
 extern const std::size_t knockWaveSize;
 

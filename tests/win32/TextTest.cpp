@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace zelvor;
+
 namespace {
 
 std::wstring windowTexts()

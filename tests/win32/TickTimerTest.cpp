@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 // A window of the test's own that takes the timer's posted messages, as the canvas does.

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+using namespace zelvor;
+
 namespace {
 
 // Written as it stands, without the C library's translation of line ends.

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace zelvor {
+
 Platform& testPlatform()
 {
     static Platform platform;
@@ -211,7 +213,7 @@ void xKeyUp(const char* key)
 
 bool OtherProgramWindow::activate()
 {
-    return ::activate(m_window);
+    return zelvor::activate(m_window);
 }
 
 void LoadedWindow::SetUp()
@@ -275,3 +277,5 @@ std::wstring windowText(HWND window)
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
+
+} // namespace zelvor

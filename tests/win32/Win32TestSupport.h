@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 class Platform;
 
 // The platform that the test program started.
@@ -86,3 +88,5 @@ private:
 // The message boxes of this thread that are open now.
 std::vector<HWND> openMessageBoxes();
 std::wstring windowText(HWND window);
+
+} // namespace zelvor

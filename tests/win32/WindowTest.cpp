@@ -6,6 +6,8 @@
 #include "window/WindowDescription.h"
 #include "window/WindowPlacement.h"
 
+using namespace zelvor;
+
 namespace {
 
 using MainWindowTest = LoadedWindow;

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+using namespace zelvor;
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string_view(argv[1]).starts_with(childOption))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zelvor;
+
 // The PNG, JPEG and BMP samples are written by stb's writer, into memory.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr std::string_view prefix = ":/assets/";

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+using namespace zelvor;
+
 namespace {
 
 // A frame whose every pixel tells where it stands.

@@ -8,6 +8,8 @@
 #include <random>
 #include <string_view>
 
+using namespace zelvor;
+
 namespace {
 
 constexpr std::uint32_t white = 0xffffff;

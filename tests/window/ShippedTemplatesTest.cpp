@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+using namespace zelvor;
+
 namespace {
 
 using WindowDescription::TemplateRow;

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+using namespace zelvor;
+
 extern const std::uint8_t knockWave[];
 extern const std::size_t knockWaveSize;
 

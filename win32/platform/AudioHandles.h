@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace zelvor {
+
 // Owners for what the sound output borrows from the system, each freeing it in its destructor, so that no
 // early return can leak one. Move-only, like the things they own.
 
@@ -122,3 +124,5 @@ public:
 private:
     HRESULT m_result;
 };
+
+} // namespace zelvor

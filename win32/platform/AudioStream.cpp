@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <span>
 
+namespace zelvor {
+
 namespace {
 
 // What the desktop's volume mixer shows for the game's sounds. (Wine's PulseAudio driver does not pass it on:
@@ -159,3 +161,5 @@ AudioStream::~AudioStream()
     if (m_client)
         m_client->Stop();
 }
+
+} // namespace zelvor

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace zelvor {
+
 // The default audio output, shared with other programs, in its own mixing format. It signals an event
 // whenever it has room for more; the sound thread then feeds it from the mixer.
 class AudioStream {
@@ -46,3 +48,5 @@ struct AudioStream::Opened {
     std::unique_ptr<AudioStream> stream;
     std::wstring failure;
 };
+
+} // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace zelvor {
+
 namespace {
 
 std::int64_t counter()
@@ -33,3 +35,5 @@ std::int64_t DesktopClock::hundredNsUntil(std::int64_t ms) const
     const std::int64_t begins = m_origin + ((ms - 1) * m_frequency + 999) / 1000;
     return (begins - counter()) * 10'000'000 / m_frequency;
 }
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 // Milliseconds of the performance counter since the program started, counting from 1.
 class DesktopClock : public Clock {
 public:
@@ -16,3 +18,5 @@ private:
     std::int64_t m_origin = 0;
     std::int64_t m_frequency = 1;
 };
+
+} // namespace zelvor

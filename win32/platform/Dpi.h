@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace zelvor {
+
 // The window is designed in pixels of a 96 dpi screen; on a monitor of another DPI every place, size and
 // font grows by that ratio, while the game keeps seeing the designed values.
 inline constexpr int designDpi = USER_DEFAULT_SCREEN_DPI;
@@ -36,3 +38,5 @@ inline Rect designed(const Rect& box, int dpi)
     const int top = MulDiv(box.top, designDpi, dpi);
     return {left, top, MulDiv(box.right(), designDpi, dpi) - left, MulDiv(box.bottom(), designDpi, dpi) - top};
 }
+
+} // namespace zelvor

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::string_view noDesktopExplanation =
@@ -29,3 +31,5 @@ void showFatalErrorBox(const std::string& caption, const std::string& text)
     writeToStandardError(caption + ": " + text);
     writeToStandardError(noDesktopExplanation);
 }
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace zelvor {
+
 // Owns one handle of a kind and frees it the way that kind is freed, once, when the owner goes. Moving
 // hands the handle on; the owner moved from holds none.
 template<class Kind>
@@ -126,3 +128,5 @@ private:
     HDC m_dc;
     HGDIOBJ m_before;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace zelvor {
+
 namespace {
 
 constexpr int keyCount = 256;
@@ -33,3 +35,5 @@ void HeldKeys::setActive(bool active)
     }
     SetKeyboardState(state.data());
 }
+
+} // namespace zelvor

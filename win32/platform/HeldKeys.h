@@ -2,6 +2,8 @@
 
 #include "canvas/CanvasServices.h"
 
+namespace zelvor {
+
 // The held state of every key by virtual-key code, whichever window of the program has the focus: the
 // user-interface thread's own key state, which the system keeps up to date as the thread takes its key
 // messages, inside a message box's loop too. While another program is active no key counts as held, as
@@ -17,3 +19,5 @@ public:
 private:
     bool m_active = false;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 UniqueIcon makeIconOrCursor(const DecodedFrame& picture, bool icon, int hotX, int hotY)
@@ -64,3 +66,5 @@ DecodedFrame scaledPicture(const DecodedFrame& picture, double ratio)
     }
     return scaled;
 }
+
+} // namespace zelvor

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 constexpr const wchar_t* fittedMark = L"ZelvorBlocksBoxFitted";
@@ -168,3 +170,5 @@ int showMessageBox(std::string_view text, int flags, std::string_view title)
 {
     return buttonCode(showSystemMessageBox(text, title, messageBoxStyle(flags)));
 }
+
+} // namespace zelvor

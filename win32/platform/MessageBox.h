@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 // The style that goes to the system for the game's style bits: passed through, made task-modal (every
 // window of the program disabled while the box is open) unless the game asks for a system-modal box.
 unsigned messageBoxStyle(int flags);
@@ -19,3 +21,5 @@ int showMessageBox(std::string_view text, int flags, std::string_view title);
 // language is not Chinese), the text is drawn in the window's user-interface font, which has them in
 // their Simplified Chinese forms, and the box grows to fit it.
 int showSystemMessageBox(std::string_view text, std::string_view title, unsigned style);
+
+} // namespace zelvor

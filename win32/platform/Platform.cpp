@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zelvor {
+
 void Platform::start()
 {
     setFatalErrorReporter(showFatalErrorBox);
@@ -55,3 +57,5 @@ int Platform::finish(int status)
     }
     return status;
 }
+
+} // namespace zelvor

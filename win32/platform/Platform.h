@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zelvor {
+
 // The desktop under the game: the user-interface thread and its message loop, the end-of-program hook,
 // the clock, the held keys and the sound output.
 class Platform {
@@ -46,3 +48,5 @@ private:
     bool m_comStarted = false;
     bool m_finished = false;
 };
+
+} // namespace zelvor

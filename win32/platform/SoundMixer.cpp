@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace zelvor {
+
 namespace {
 
 // Volumes are whole numbers out of this, fine enough that two of a loud sound come within a sample of full
@@ -63,3 +65,5 @@ void SoundMixer::mix(std::span<std::int16_t> out)
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = clamped(m_sums[i]);
 }
+
+} // namespace zelvor

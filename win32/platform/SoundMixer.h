@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace zelvor {
+
 // The sounds that play at one moment, added up into the device's buffer on the sound thread. A sound plays
 // to its end whatever starts after it; there is no fixed number of them.
 class SoundMixer {
@@ -37,3 +39,5 @@ private:
     std::vector<Voice> m_voices;
     std::vector<std::int32_t> m_sums;
 };
+
+} // namespace zelvor

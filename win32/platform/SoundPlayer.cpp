@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 // Without a device the game goes on in silence; one line tells why there is no sound.
@@ -48,7 +50,7 @@ public:
     {
         if (m_closing && ResetEvent(m_closing.get()))
             return true;
-        ::reportNoDevice(L"no event to close the device with");
+        zelvor::reportNoDevice(L"no event to close the device with");
         return false;
     }
 
@@ -57,7 +59,7 @@ public:
     void reportNoDevice(const char* reason) override
     {
         const std::string what = reason;
-        ::reportNoDevice(std::wstring(what.begin(), what.end()));
+        zelvor::reportNoDevice(std::wstring(what.begin(), what.end()));
     }
 
     bool open(Opening) override
@@ -66,7 +68,7 @@ public:
         m_apartment.emplace();
         AudioStream::Opened opened = AudioStream::open();
         if (!opened.stream) {
-            ::reportNoDevice(opened.failure);
+            zelvor::reportNoDevice(opened.failure);
             m_apartment.reset();
             return false;
         }
@@ -96,7 +98,7 @@ public:
                 m_starting.clear();
             }
             if (FAILED(m_stream->feed(mixer))) {
-                ::reportNoDevice(L"the output was lost");
+                zelvor::reportNoDevice(L"the output was lost");
                 return Ending::Failed;
             }
         }
@@ -152,3 +154,5 @@ SoundPlayer::SoundPlayer()
     : ThreadedSoundPlayer(std::make_shared<StreamDevice>(), closingPatience)
 {
 }
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace zelvor {
+
 // Sound output over the system's shared audio output, mixed by the game itself on the player's sound thread.
 // Each WAVE is read when a template takes it and made ready for the device once, when the device opens.
 // Sounds start without waiting and play on together, as many as there are. Without a device the opening says
@@ -18,3 +20,5 @@ public:
     // stream left behind may still be heard. Short enough that a server that does not answer costs little.
     static constexpr std::chrono::milliseconds closingPatience{1000};
 };
+
+} // namespace zelvor

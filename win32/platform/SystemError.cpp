@@ -3,6 +3,8 @@
 #include "core/FatalError.h"
 #include "win32/platform/WideText.h"
 
+namespace zelvor {
+
 std::string systemMessage(DWORD error)
 {
     wchar_t* buffer = nullptr;
@@ -30,3 +32,5 @@ void noteLostService(bool& alreadySaid, std::string_view what, DWORD error)
     alreadySaid = true;
     OutputDebugStringW(toWide("zelvor-blocks: " + std::string(what) + ": " + systemMessage(error) + "\n").c_str());
 }
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // The system's own words for an error code, as one line of UTF-8.
 std::string systemMessage(DWORD error);
 
@@ -15,3 +17,5 @@ std::string systemMessage(DWORD error);
 // A call that only costs a service has failed: says so on the debugger's output and goes on. The
 // caller keeps the flag, so that each service says it once.
 void noteLostService(bool& alreadySaid, std::string_view what, DWORD error = GetLastError());
+
+} // namespace zelvor

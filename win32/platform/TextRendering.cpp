@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 constexpr int pointsPerInch = 72;
@@ -104,3 +106,5 @@ DecodedFrame renderText(std::string_view text, const std::optional<FontDescripti
     frame.argb.front() = backgroundRgb;
     return frame;
 }
+
+} // namespace zelvor

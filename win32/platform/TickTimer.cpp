@@ -5,6 +5,8 @@
 
 #include <mmsystem.h>
 
+namespace zelvor {
+
 namespace {
 
 // Windows 10 (1803) and later; older headers do not name it.
@@ -73,3 +75,5 @@ bool TickTimer::takeTick()
     m_active = false;
     return true;
 }
+
+} // namespace zelvor

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace zelvor {
+
 // A single-shot timer that fires as a given millisecond of the desktop clock begins, for a window on the
 // user-interface thread: a helper thread waits on a high-resolution waitable timer and, when it expires,
 // only posts a message to the window. A posted message is dispatched by whatever loop the thread runs,
@@ -41,3 +43,5 @@ private:
     std::int64_t m_armedFor = 0;
     bool m_raisedResolution = false;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 bool drawsEveryCharacter(const LOGFONTW& description, std::wstring_view texts)
 {
     const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
@@ -87,3 +89,5 @@ UniqueFont createFontAt(LOGFONTW font, int dpi)
     font.lfHeight = MulDiv(font.lfHeight, dpi, static_cast<int>(GetDpiForSystem()));
     return UniqueFont(CreateFontIndirectW(&font));
 }
+
+} // namespace zelvor

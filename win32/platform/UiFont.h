@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 // The font that the window's texts are drawn in: the system's default user-interface font, or, when that
 // font lacks characters of the texts, a Chinese user-interface font found by its character set. The texts
 // are Simplified Chinese: a face named for another region's forms of the characters they share (Japanese,
@@ -19,3 +21,5 @@ bool drawsEveryCharacter(const LOGFONTW& font, std::wstring_view text);
 
 // A font at a DPI, from its description at the system's DPI.
 UniqueFont createFontAt(LOGFONTW font, int dpi);
+
+} // namespace zelvor

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 namespace {
 
 // The command registered for opening web pages, with the address in place of its %1 (or after it, for a
@@ -68,3 +70,5 @@ bool openWebAddress(std::string_view address)
         return true;
     return startCommand(registeredBrowserCommand(wide));
 }
+
+} // namespace zelvor

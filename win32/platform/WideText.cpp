@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace zelvor {
+
 std::wstring toWide(std::string_view text)
 {
     if (text.empty())
@@ -23,3 +25,5 @@ std::string toUtf8(std::wstring_view text)
     WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
     return narrow;
 }
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include "window/EventRouter.h"
 #include "window/FrameSampling.h"
 
+namespace zelvor {
+
 CanvasWidget::CanvasWidget(HWND parent, const Rect& designedPlace, const DesktopClock& clock, const KeyState& keys,
                            SoundOutput& sound, EventRouter& router)
     : m_canvas(designedPlace.width, designedPlace.height, clock, keys, sound)
@@ -124,3 +126,5 @@ void CanvasWidget::spriteCollision(const SpriteCollision& hit)
     flush();
     m_router.raise(Control::Canvas, hit);
 }
+
+} // namespace zelvor

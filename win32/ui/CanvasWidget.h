@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelvor {
+
 class EventRouter;
 
 // The play field on screen: hosts a SpriteCanvas, drives its ticks with a timer armed for the next beat of
@@ -53,3 +55,5 @@ private:
     std::function<void()> m_onFirstKey;
     bool m_wakeUpsHeld = false;
 };
+
+} // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+namespace zelvor {
+
 namespace {
 
 COLORREF colourRef(Rgb colour)
@@ -146,3 +148,5 @@ void LinkLabel::setHovered(bool hovered)
     m_hovered = hovered;
     InvalidateRect(handle(), nullptr, TRUE);
 }
+
+} // namespace zelvor

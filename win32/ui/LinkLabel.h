@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // A line of text that opens a web address when the left mouse button is pressed anywhere on the visible
 // part of its box. Its text is centred; it turns to the hover colour while the pointer is over it, when it
 // holds the mouse capture so that it sees the pointer leave, and the cursor is a pointing hand over the
@@ -50,3 +52,5 @@ private:
     bool m_hovered = false;
     bool m_visited = false;
 };
+
+} // namespace zelvor

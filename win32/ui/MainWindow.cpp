@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 namespace {
 
 // No maximise button: the window cannot be maximised, by its caption either.
@@ -175,3 +177,5 @@ void MainWindow::onDpiChanged(int dpi, const RECT& suggested)
     if (m_onScaleChanged)
         m_onScaleChanged(dpi);
 }
+
+} // namespace zelvor

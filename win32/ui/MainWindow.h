@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zelvor {
+
 // The game's top-level window: a client area of 689 x 514 designed pixels, at the scale of the monitor it
 // is on, centred on the primary monitor; a caption, the system menu, close and minimise buttons and a
 // sizing frame, never maximised, and nothing inside moves when it is resized. Esc closes it, Tab leaves
@@ -58,3 +60,5 @@ private:
     std::function<void()> m_onActivated;
     std::function<void(int)> m_onScaleChanged;
 };
+
+} // namespace zelvor

@@ -3,6 +3,8 @@
 #include "core/FatalError.h"
 #include "win32/platform/SystemError.h"
 
+namespace zelvor {
+
 NativeWindow::~NativeWindow()
 {
     if (m_window)
@@ -55,3 +57,5 @@ HiddenControl::HiddenControl(HWND parent, const Rect& place)
 {
     create(L"ZelvorBlocksTemplate", WS_CHILD, 0, place, parent);
 }
+
+} // namespace zelvor

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace zelvor {
+
 // A window of one of the program's own classes, owned by the object that made it. The class's window
 // procedure is the same for every class: it finds the object in the window's GWLP_USERDATA and hands it
 // the message, and the object's handleMessage is a thin switch to its member functions. When the system
@@ -47,3 +49,5 @@ private:
         return defaultHandling(message, wParam, lParam);
     }
 };
+
+} // namespace zelvor

@@ -1,5 +1,7 @@
 #include "win32/ui/ScaledFrame.h"
 
+namespace zelvor {
+
 namespace {
 
 // Draws rows of 32-bit pixels, the first of them the area's top row, `stride` pixels apart.
@@ -53,3 +55,5 @@ void ScaledFrame::draw(HDC dc, const Rect& deviceArea, double ratio)
     sampling.sample(pixels, m_frame.width(), area, m_scaled.data(), area.width);
     drawRows(dc, area, m_scaled.data(), area.width, 0);
 }
+
+} // namespace zelvor

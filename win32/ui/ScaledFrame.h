@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace zelvor {
+
 // The canvas's frame drawn on a device context at any scale, by the sampling rule both desktops share.
 // At scale 1 the frame's own pixels go to the device as they are, with no copy.
 class ScaledFrame {
@@ -28,3 +30,5 @@ private:
     std::optional<FrameSampling> m_sampling;
     std::vector<std::uint32_t> m_scaled; // The device pixels of one area, reused from draw to draw.
 };
+
+} // namespace zelvor

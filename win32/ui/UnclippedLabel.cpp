@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 UnclippedLabel::UnclippedLabel(HWND parent, std::string_view text, Rgb colour)
     : m_text(toWide(text))
     , m_colour(colour)
@@ -53,3 +55,5 @@ void UnclippedLabel::onPaint()
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     EndPaint(handle(), &paint);
 }
+
+} // namespace zelvor

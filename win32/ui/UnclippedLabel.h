@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // A one-line label whose text is never cut off at the edges of its box: it runs on past them. A window
 // draws only within its own rectangle, so this one reaches as far as its text does, the extra shared out
 // evenly above and below so that the text stays centred on the box, while its box (its place and size as
@@ -27,3 +29,5 @@ private:
     Rect m_box;
     HFONT m_font = nullptr;
 };
+
+} // namespace zelvor

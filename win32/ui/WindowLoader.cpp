@@ -18,6 +18,8 @@
 #include "window/PictureDecoder.h"
 #include "window/WindowDescription.h"
 
+namespace zelvor {
+
 namespace {
 
 using namespace WindowDescription;
@@ -76,7 +78,7 @@ void WindowLoader::close()
 
 int WindowLoader::showMessageBox(std::string_view text, int flags, std::string_view title)
 {
-    const int answer = ::showMessageBox(text, flags, title);
+    const int answer = zelvor::showMessageBox(text, flags, title);
     // The box disabled the window while it was open, so when it went the system found no window of the
     // program to activate, and the focus went nowhere: keys that only the focused window hears, Esc among
     // them, would be lost until the window manager happened to give the window the focus again.
@@ -191,3 +193,5 @@ Rect WindowLoader::controlPlace(Control control) const
         return designed(m_label->box(), m_window->dpi());
     return designed(windowRect(found->second), m_window->dpi());
 }
+
+} // namespace zelvor

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 class CanvasWidget;
 class HiddenControl;
 class LinkLabel;
@@ -72,3 +74,5 @@ private:
     bool m_iconFailureSaid = false;
     bool m_cursorFailureSaid = false;
 };
+
+} // namespace zelvor
