@@ -50,6 +50,10 @@ inline constexpr int paddleMiddleRow = paddleTop + paddleHeight / 2;
 inline constexpr int paddleStartLeft = (canvasArea.width - paddleWidth) / 2;
 // The first row of pixels below the board's blocks.
 inline constexpr int belowTheGrid = firstBlock.y + boardRows * firstBlock.height;
+// The first launch of every run flies at the heading of the generator's first draw, so it always knocks
+// out the same block: the second one of the lowest row.
+inline constexpr int firstHitRow = boardRows - 1;
+inline constexpr int firstHitColumn = 1;
 
 // The left edge of the paddle, read from its border on the paddle's middle row (row `row` of the image);
 // nothing when no paddle of the right width stands there.

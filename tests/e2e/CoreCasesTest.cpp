@@ -22,6 +22,7 @@
 #include "tests/e2e/Recording.h"
 #include "tests/e2e/ScaledField.h"
 #include "tests/e2e/SoundServers.h"
+#include "window/WindowDescription.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,18 +52,17 @@ constexpr int clientHeight = 514;
 constexpr auto paddleStepInterval = std::chrono::milliseconds(TimerBeat::rhythmOf(paddleIntervalMs));
 // How late a busy machine may let the paddle's first step be.
 constexpr auto firstStepLateness = 60ms;
-constexpr Point ballStartCentre{338, 442};
 constexpr int ballSize = 20;
-// The first launch of every run flies at the heading of the generator's first draw and knocks out the
-// second block of the lowest row.
+// The ball appears with its corner where the window description places the ball's template.
+constexpr Point ballStartCentre{WindowDescription::designedPlace(Control::BallTemplate).left + ballSize / 2,
+                                WindowDescription::designedPlace(Control::BallTemplate).top + ballSize / 2};
+// The heading at which the first launch of every run flies: that of the generator's first draw.
 int firstLaunchHeadingOfARun()
 {
     RandomGenerator random;
     return static_cast<int>(randomInt(random, 1, launchDraws) + launchHeadingBase);
 }
 const int firstLaunchHeading = firstLaunchHeadingOfARun();
-constexpr int firstHitRow = boardRows - 1;
-constexpr int firstHitColumn = 1;
 // A press on the link's text, in the help line under the field.
 constexpr int linkX = 599;
 constexpr int linkY = 506;

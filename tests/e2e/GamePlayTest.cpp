@@ -8,11 +8,6 @@
 namespace e2e {
 namespace {
 
-// The first launch of every run flies at 332 degrees, so it always knocks out the same block: the second
-// one of the lowest row.
-constexpr int firstHitRow = 9;
-constexpr int firstHitColumn = 1;
-
 double distance(const Point& a, const Point& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
