@@ -264,11 +264,11 @@ TEST_P(CoreCases, heldArrowStepsThePaddleOneStepEveryThirdBeatUpToTheEdge)
         if (test.key == Key::Left)
             desktop().endGame(); // before its ball falls and its game-over box takes the focus
         ASSERT_TRUE(desktop().startGame());
-        // The arrows steer once a ball is in play.
-        ASSERT_TRUE(desktop().launchBall());
 
-        // Long enough to cross the field and lean on the edge for a while, and short enough to be over
-        // before the ball falls and the game-over box takes the focus.
+        // The arrows steer while a ball is in play, so the key goes down with the launch: the paddle has the
+        // ball's whole flight to cross the field. The hold is long enough to cross and lean on the edge for
+        // a while; a ball that falls before the key is up opens the game-over box, which stops the paddle
+        // where it stands, at the edge.
         struct Sighting {
             Clock::time_point when;
             int left;
@@ -278,7 +278,7 @@ TEST_P(CoreCases, heldArrowStepsThePaddleOneStepEveryThirdBeatUpToTheEdge)
         auto longestGap = Clock::duration::zero();
         int looks = 0;
         constexpr auto holding = 900ms;
-        const bool held = desktop().holdKey(test.key, holding, [&] {
+        const bool held = desktop().launchBallAndHoldKey(test.key, holding, [&] {
             const std::optional<int> left = paddleNow();
             const auto now = Clock::now();
             ++looks;

@@ -285,11 +285,12 @@ public:
     void tapKey(Key key) override { m_wayland.tapKey(name(key)); }
     bool holdKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld) override
     {
-        const pid_t holder = m_wayland.holdKey(name(key), duration);
-        const auto deadline = std::chrono::steady_clock::now() + duration + patience;
-        while (m_wayland.isRunning(holder) && std::chrono::steady_clock::now() < deadline)
-            whileHeld();
-        return m_wayland.waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate) == 0;
+        return keepHolding(m_wayland.holdKey(name(key), duration), duration, whileHeld);
+    }
+    // Both on one keyboard: another would first wait for its key map to arrive.
+    bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld) override
+    {
+        return keepHolding(m_wayland.holdKey(name(key), duration, name(Key::Space)), duration, whileHeld);
     }
     void click(int, int) override { ADD_FAILURE() << "this desktop has no pointer"; }
     bool isFocused() override
@@ -345,6 +346,14 @@ private:
         }
         return "x";
     }
+    // Calls `whileHeld` until the process holding a key for `duration` is done; false when it failed.
+    bool keepHolding(pid_t holder, std::chrono::milliseconds duration, const std::function<void()>& whileHeld)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + duration + patience;
+        while (m_wayland.isRunning(holder) && std::chrono::steady_clock::now() < deadline)
+            whileHeld();
+        return m_wayland.waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate) == 0;
+    }
 
     WaylandHarness m_wayland;
     ProcessRunner m_processes;
@@ -363,6 +372,12 @@ bool Desktop::launchBall()
 {
     tapKey(Key::Space);
     return XHarness::waitUntil([&] { return ballCentre(field()).has_value(); }, patience, 2ms);
+}
+
+bool Desktop::launchBallAndHoldKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld)
+{
+    tapKey(Key::Space);
+    return holdKey(key, duration, whileHeld);
 }
 
 std::unique_ptr<Desktop> linuxOnX11()

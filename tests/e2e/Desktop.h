@@ -79,6 +79,9 @@ public:
 
     // Types a space and waits until the ball shows.
     bool launchBall();
+    // Types a space and holds the key from straight after it, as holdKey does. The ball is in play for the
+    // whole of the hold, however soon it falls.
+    virtual bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld);
 };
 
 std::unique_ptr<Desktop> linuxOnX11();

@@ -359,11 +359,14 @@ void WaylandHarness::tapKey(const std::string& key)
         throw std::runtime_error("WaylandHarness: wtype could not type " + key + ": " + done.errors);
 }
 
-pid_t WaylandHarness::holdKey(const std::string& key, std::chrono::milliseconds duration)
+pid_t WaylandHarness::holdKey(const std::string& key, std::chrono::milliseconds duration,
+                              const std::string& tappedFirst)
 {
-    return m_processes.launch("wtype",
-                              {"-s", millisecondsOf(keymapPause), "-P", key, "-s", millisecondsOf(duration), "-p", key},
-                              clientEnvironment());
+    std::vector<std::string> typed{"-s", millisecondsOf(keymapPause)};
+    if (!tappedFirst.empty())
+        typed.insert(typed.end(), {"-P", tappedFirst, "-s", millisecondsOf(keyTap), "-p", tappedFirst});
+    typed.insert(typed.end(), {"-P", key, "-s", millisecondsOf(duration), "-p", key});
+    return m_processes.launch("wtype", typed, clientEnvironment());
 }
 
 Image WaylandHarness::grab(const Rect& area, double scale)

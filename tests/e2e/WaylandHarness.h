@@ -73,8 +73,9 @@ public:
     // so a call first waits for that and then types; it returns once the key is released.
     void tapKey(const std::string& key);
     // Holds the key down for `duration`, from another process; gives its id, which exits once the key is
-    // up again.
-    pid_t holdKey(const std::string& key, std::chrono::milliseconds duration);
+    // up again. A key `tappedFirst` is typed on the same keyboard just before, so that the held one goes
+    // down straight after it rather than a key map's wait later.
+    pid_t holdKey(const std::string& key, std::chrono::milliseconds duration, const std::string& tappedFirst = {});
 
     // 0xRRGGBB, as the screen shows them; the area is given in output coordinates. On an output scaled by
     // `scale` the picture has that many pixels for each unit of the area, as the output itself does.
