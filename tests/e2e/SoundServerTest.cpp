@@ -182,7 +182,12 @@ TEST_F(SoundServerTest, aServerRestartedDuringAGameIsPlayedOnAgainWithinASecondO
         ASSERT_FALSE(heard.empty()) << "the knock was not heard";
         const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(heard.front() - *hit);
         EXPECT_LE(std::chrono::abs(apart), heardWithin) << "the knock is " << apart.count() << " ms from the frame";
-        x().tapKey(XK_Escape);
+        // Esc ends the game from its window. A ball that has fallen meanwhile put its game-over box in front,
+        // which Return or Esc takes away first.
+        for (int tries = 0; tries < 4 && x().processes().isRunning(game.pid); ++tries) {
+            x().tapKey(x().activeWindow() == game.window ? XK_Escape : XK_Return);
+            XHarness::waitUntil([&] { return !x().processes().isRunning(game.pid); }, 2s);
+        }
         EXPECT_EQ(exitStatus(game), 0);
     }
 }

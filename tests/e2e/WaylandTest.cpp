@@ -137,7 +137,6 @@ TEST_F(WaylandGameTest, arrowPressedElsewhereAndStillHeldWhenTheWindowHasTheFocu
 {
     const Game game = startGame();
     ASSERT_NE(game.window.id, 0);
-    ASSERT_TRUE(launchBall(game).has_value());
     const auto gameFocused = [&](bool focused) {
         return WaylandHarness::waitUntil(
             [&] {
@@ -149,12 +148,15 @@ TEST_F(WaylandGameTest, arrowPressedElsewhereAndStillHeldWhenTheWindowHasTheFocu
 
     // The focus goes to an empty workspace, the arrow goes down there, and the focus comes back with it
     // still held: no key event tells the game of it, only the list of held keys that comes with the focus.
+    // The arrows steer once a ball is in play, so the ball is launched then, with the arrow still down:
+    // however fast the ball, it is in play as long as the test looks.
     wayland().command("workspace 2");
     ASSERT_TRUE(gameFocused(false));
-    const pid_t holder = wayland().holdKey("Right", 1500ms);
+    const pid_t holder = wayland().holdKey("Right", 2500ms);
     std::this_thread::sleep_for(500ms); // wtype's keyboard is in place and the key is down
     wayland().command("workspace 1");
     const bool focusedAgain = gameFocused(true);
+    EXPECT_TRUE(launchBall(game).has_value());
     const bool moved =
         WaylandHarness::waitUntil([&] { return paddleNow(game).value_or(0) > paddleStartLeft; }, 700ms, 1ms);
     EXPECT_EQ(wayland().waitForExit(holder, patience, ProcessRunner::OnTimeout::Terminate), 0)
