@@ -183,7 +183,7 @@ public:
         return said;
     }
 
-    DesktopTraits traits() const override { return {.centringSlack = 3, .windowsBuild = true}; }
+    DesktopTraits traits() const override { return {.centringSlack = 6, .windowsBuild = true}; }
 
     void launchAtDpi(int dpi) override
     {
@@ -191,7 +191,6 @@ public:
         m_pid = launch(true, {});
         m_window = m_x.waitForClientWindow(m_pid, patience);
         ASSERT_NE(m_window, NoWindow) << "the game showed no window; it said: " << m_x.capturedStderr(m_pid);
-        forgetDpi();
     }
 
 protected:
@@ -219,17 +218,33 @@ private:
         return path ? path : "";
     }
 
-    // The user's dpi, which Wine reads as a program starts.
+    // The user's dpi. A program reads it as the system's dpi when it starts; Wine 10 gives it to the monitors
+    // only as its session starts, so the session is started again around each change, with no game in it.
     void setDpi(int dpi)
     {
+        closeGame();
         runReg({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi),
                 "/f"});
         m_dpiSet = true;
+        restartSession();
     }
     void forgetDpi()
     {
-        if (std::exchange(m_dpiSet, false))
-            runReg({"delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+        if (!std::exchange(m_dpiSet, false))
+            return;
+        runReg({"delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+        restartSession();
+    }
+    // Ends every program of the prefix with its server, and starts a server that stays up for the programs
+    // that follow, as the test's own set-up does.
+    static void restartSession()
+    {
+        ProcessRunner runner;
+        for (const char* how : {"--kill", "--persistent"}) {
+            const pid_t server = runner.launch("wineserver", {how});
+            EXPECT_EQ(runner.waitForExit(server, 30s, ProcessRunner::OnTimeout::Terminate), 0)
+                << "wineserver " << how << " failed: " << runner.capturedStderr(server);
+        }
     }
     void runReg(std::vector<std::string> arguments)
     {

@@ -23,7 +23,7 @@ struct DesktopTraits {
     bool programPlacesItsFrame = true;
     // How far the frame the window manager draws may lie from the middle of the screen. Under Wine the
     // program centres the frame of the system's own metrics, which the window manager draws again in its
-    // own sizes: its caption is a few pixels taller or shorter.
+    // own sizes around the same client area: its caption is up to ten pixels taller or shorter.
     int centringSlack = 1;
     // Alt+F4 belongs to the window manager or the program; the compositor here binds nothing to it.
     bool altF4Closes = true;

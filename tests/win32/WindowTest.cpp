@@ -6,6 +6,8 @@
 #include "window/WindowDescription.h"
 #include "window/WindowPlacement.h"
 
+#include <cstdlib>
+
 using namespace zelvor;
 
 namespace {
@@ -98,9 +100,17 @@ TEST_F(MainWindowTest, movesNothingInsideWhenItIsResized)
 }
 
 // The game started on a monitor of 144 dpi (the scale Wine gives every monitor, from the user's
-// settings): the window opens at one and a half times its size, and stays centred.
+// settings): the window opens at one and a half times its size, and stays centred. Wine 8 reads the
+// setting as each program starts; Wine 10 gives it to the monitors only as its session starts, which a
+// program inside the session cannot do: there the end-to-end cases, which start the session again,
+// scale the game.
 TEST(MainWindowOnAScaledMonitor, opensAtTheMonitorsScale)
 {
+    using WineVersion = const char* (*)();
+    const auto wineVersion =
+        reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    if (wineVersion && std::atoi(wineVersion()) >= 10)
+        GTEST_SKIP() << "Wine " << wineVersion() << " gives the monitors the user's dpi only as its session starts";
     HKEY desktop = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_SET_VALUE, &desktop), ERROR_SUCCESS);
     const DWORD dpi = 144;
