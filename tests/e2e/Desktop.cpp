@@ -40,7 +40,7 @@ public:
     bool startGame(bool sound, const Environment& extraEnv) override
     {
         m_pid = launch(sound, extraEnv);
-        m_window = m_x.waitForClientWindow(m_pid, patience);
+        m_window = m_x.waitForClientWindow(m_pid, windowPatience());
         if (m_window == NoWindow) {
             ADD_FAILURE() << "the game showed no window; it said: " << m_x.capturedStderr(m_pid);
             return false;
@@ -110,6 +110,8 @@ protected:
         environment.emplace_back("SDL_AUDIODRIVER", sound ? "" : "dummy");
         return m_x.launch(ZELVOR_BINARY, {}, environment);
     }
+    // How long a game may take to show its window.
+    virtual std::chrono::milliseconds windowPatience() const { return patience; }
 
     static KeySym keysym(Key key)
     {
@@ -189,12 +191,15 @@ public:
     {
         setDpi(dpi);
         m_pid = launch(true, {});
-        m_window = m_x.waitForClientWindow(m_pid, patience);
+        m_window = m_x.waitForClientWindow(m_pid, windowPatience());
         ASSERT_NE(m_window, NoWindow) << "the game showed no window; it said: " << m_x.capturedStderr(m_pid);
     }
 
 protected:
     pid_t launch(bool, const Environment& extraEnv) override { return m_x.launch("wine", {windowsBinary()}, extraEnv); }
+    // The first game of a Wine session takes seconds to show its window where those after it take a
+    // fraction of one (3.6 s against 0.3 s under Wine 10 on a quiet machine), and longer on a busy one.
+    std::chrono::milliseconds windowPatience() const override { return 3 * patience; }
 
 private:
     static constexpr std::string_view statusLine = "zelvor-blocks: ends with status ";
