@@ -308,7 +308,8 @@ public:
         return keepHolding(m_wayland.holdKey(name(key), duration), duration, whileHeld);
     }
     // Both on one keyboard: another would first wait for its key map to arrive.
-    bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld) override
+    bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration,
+                              const std::function<void()>& whileHeld) override
     {
         return keepHolding(m_wayland.holdKey(name(key), duration, name(Key::Space)), duration, whileHeld);
     }

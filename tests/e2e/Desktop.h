@@ -81,7 +81,8 @@ public:
     bool launchBall();
     // Types a space and holds the key from straight after it, as holdKey does. The ball is in play for the
     // whole of the hold, however soon it falls.
-    virtual bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration, const std::function<void()>& whileHeld);
+    virtual bool launchBallAndHoldKey(Key key, std::chrono::milliseconds duration,
+                                      const std::function<void()>& whileHeld);
 };
 
 std::unique_ptr<Desktop> linuxOnX11();

@@ -19,6 +19,21 @@ using Clock = MonitorRecording::Clock;
 constexpr int monitorRate = MonitorRecording::rate;
 constexpr auto heardWithin = 50ms;
 
+// A frame that showed after the look that did not see it yet, and by the look that saw it.
+struct Sighting {
+    Clock::time_point notYet;
+    Clock::time_point seen;
+};
+
+// How far a sound is from a frame: nothing while the frame may have shown, less than nothing before.
+std::chrono::milliseconds apart(Clock::time_point onset, const Sighting& frame)
+{
+    const auto outside = onset < frame.notYet ? onset - frame.notYet
+                         : onset > frame.seen ? onset - frame.seen
+                                              : Clock::duration::zero();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(outside);
+}
+
 class SoundServerTest : public GameTest {
 protected:
     void SetUp() override
@@ -53,20 +68,22 @@ protected:
         return game;
     }
 
-    // The moment the test first sees the field with as many blocks standing as `wanted` accepts: the grab
-    // that shows it was asked for then.
-    std::optional<Clock::time_point> seeBlocks(const Game& game, const std::function<bool(int)>& wanted)
+    // When the field first shows as many blocks standing as `wanted` accepts: after the last grab that did
+    // not show it was asked for, and by the time the first that did was asked for. On a busy machine one
+    // grab can take tens of milliseconds.
+    std::optional<Sighting> seeBlocks(const Game& game, const std::function<bool(int)>& wanted)
     {
-        std::optional<Clock::time_point> seen;
+        Sighting sighting{Clock::now(), {}};
+        bool seen = false;
         XHarness::waitUntil(
             [&] {
                 const auto asked = Clock::now();
-                if (wanted(standingBlocks(canvas(game))))
-                    seen = asked;
-                return seen.has_value();
+                seen = wanted(standingBlocks(canvas(game)));
+                (seen ? sighting.seen : sighting.notYet) = asked;
+                return seen;
             },
             patience, 1ms);
-        return seen;
+        return seen ? std::optional(sighting) : std::nullopt;
     }
 
     std::vector<pid_t> m_pids;
@@ -83,7 +100,7 @@ TEST_F(SoundServerTest, everyBlockThatVanishesIsHeardWithinFiftyMilliseconds)
 
     // The first ball knocks out one block and falls; the board rebuilt takes out the other forty-nine at once.
     x().tapKey(XK_space);
-    std::vector<Clock::time_point> vanished;
+    std::vector<Sighting> vanished;
     const auto hit = seeBlocks(game, [](int standing) { return standing < blocksOnBoard; });
     ASSERT_TRUE(hit.has_value()) << "no block was hit";
     vanished.push_back(*hit);
@@ -99,14 +116,13 @@ TEST_F(SoundServerTest, everyBlockThatVanishesIsHeardWithinFiftyMilliseconds)
     const std::vector<Clock::time_point> heard = monitor.onsets();
     ASSERT_FALSE(heard.empty()) << "nothing was heard";
     for (std::size_t i = 0; i < vanished.size(); ++i) {
-        const auto nearest = std::ranges::min(heard, {}, [&](Clock::time_point onset) {
-            return onset > vanished[i] ? onset - vanished[i] : vanished[i] - onset;
-        });
-        const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - vanished[i]);
-        EXPECT_LE(std::chrono::abs(apart), heardWithin)
-            << "vanishing " << i << ": the nearest knock is " << apart.count() << " ms from the frame";
+        const auto nearest = std::ranges::min(
+            heard, {}, [&](Clock::time_point onset) { return std::chrono::abs(apart(onset, vanished[i])); });
+        const auto gap = apart(nearest, vanished[i]);
+        EXPECT_LE(std::chrono::abs(gap), heardWithin)
+            << "vanishing " << i << ": the nearest knock is " << gap.count() << " ms from the frame";
     }
-    EXPECT_GE(heard.front(), vanished.front() - heardWithin) << "a sound before the first block was hit";
+    EXPECT_GE(apart(heard.front(), vanished.front()), -heardWithin) << "a sound before the first block was hit";
     x().tapKey(XK_Escape);
     EXPECT_EQ(exitStatus(game), 0);
 }
@@ -180,8 +196,8 @@ TEST_F(SoundServerTest, aServerRestartedDuringAGameIsPlayedOnAgainWithinASecondO
         std::this_thread::sleep_for(300ms);
         const std::vector<Clock::time_point> heard = monitor.onsets();
         ASSERT_FALSE(heard.empty()) << "the knock was not heard";
-        const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(heard.front() - *hit);
-        EXPECT_LE(std::chrono::abs(apart), heardWithin) << "the knock is " << apart.count() << " ms from the frame";
+        const auto gap = apart(heard.front(), *hit);
+        EXPECT_LE(std::chrono::abs(gap), heardWithin) << "the knock is " << gap.count() << " ms from the frame";
         // Esc ends the game from its window. A ball that has fallen meanwhile put its game-over box in front,
         // which Return or Esc takes away first.
         for (int tries = 0; tries < 4 && x().processes().isRunning(game.pid); ++tries) {

@@ -107,8 +107,8 @@ TEST_F(MainWindowTest, movesNothingInsideWhenItIsResized)
 TEST(MainWindowOnAScaledMonitor, opensAtTheMonitorsScale)
 {
     using WineVersion = const char* (*)();
-    const auto wineVersion =
-        reinterpret_cast<WineVersion>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    const auto wineVersion = reinterpret_cast<WineVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
     if (wineVersion && std::atoi(wineVersion()) >= 10)
         GTEST_SKIP() << "Wine " << wineVersion() << " gives the monitors the user's dpi only as its session starts";
     HKEY desktop = nullptr;
