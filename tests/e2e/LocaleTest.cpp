@@ -33,6 +33,24 @@ int differingPixels(const Image& one, const Image& other)
     return count;
 }
 
+// A box that has not painted yet shows the field beneath it, and shows it steadily when the machine is busy;
+// once painted, its rim is the dialog's own colour all round.
+bool hasPainted(const Image& box)
+{
+    if (box.width == 0 || box.height == 0)
+        return false;
+    const std::uint32_t colour = box.at(0, 0);
+    for (int x = 0; x < box.width; ++x) {
+        if (box.at(x, 0) != colour || box.at(x, box.height - 1) != colour)
+            return false;
+    }
+    for (int y = 0; y < box.height; ++y) {
+        if (box.at(0, y) != colour || box.at(box.width - 1, y) != colour)
+            return false;
+    }
+    return true;
+}
+
 class LocaleTest : public GameTest {
 protected:
     // The window manager's title bar over a window, read from the screen.
@@ -80,6 +98,8 @@ TEST_F(LocaleTest, theTextsAndTitlesLookTheSameWhateverTheDesktopsLanguage)
         ASSERT_NE(box, NoWindow) << "no game-over box";
         ASSERT_TRUE(XHarness::waitUntil([&] { return x().activeWindow() == box; }, patience));
         EXPECT_EQ(x().legacyTitle(box), gameOverTitle);
+        ASSERT_TRUE(XHarness::waitUntil([&] { return hasPainted(x().grab(box)); }, patience))
+            << "the game-over box shows no face of its own";
         look.messageBox = settled([&] { return x().grab(box); });
         look.messageBoxTitleBar = settled([&] { return titleBar(box); });
         looks.push_back(std::move(look));
