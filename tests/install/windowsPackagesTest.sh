@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows packages that cpack makes: the zip holds the program and its licence and nothing else;
-# the program stands alone (it imports system DLLs only) and carries its icon, version and manifest,
-# and the time of the sources in its header; the installer, run under Wine, installs it with a
-# Start-menu entry and an uninstaller, which removes it all again. Then both packages are made again
-# from a copy of the sources in another folder, and must be the same to the byte.
+# the program stands alone (it imports system DLLs only), carries its icon, version and manifest and
+# the time of the sources in its header, and plays a game under Wine; the installer, run under Wine,
+# installs it with a Start-menu entry and an uninstaller, which removes it all again. Then both
+# packages are made again from a copy of the sources in another folder, and must be the same to the byte.
 # Run by ./test in the Windows tree, with Wine set up (tools/wine.sh). Arguments: the source folder,
 # the build folder, wine, and the number of sizes that the program's icon holds.
 set -euo pipefail
@@ -64,6 +64,47 @@ if [ -n "$commitTime" ]; then
 else
     echo "   (no commit to take the time of: not checked)"
 fi
+
+echo "-- the zip's program, in the prefix made for this run, plays a game to its end and closes with 0"
+# As a player's first game goes: space launches the ball, which knocks blocks out until it falls past the
+# paddle that nobody steers; the game-over box's button gives a new board, and Esc ends the game.
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY to start the game on"
+"$wine" "$exe" </dev/null >"$scratch/game.log" 2>&1 &
+gamePid=$!
+endGame() { [ -z "${gamePid:-}" ] || kill "$gamePid" 2>/dev/null || true; }
+trap 'endGame; rm -rf "$scratch"' EXIT
+# The one shown window whose title matches, once there is one; the first game of a Wine session takes
+# its time.
+shownWindow() {
+    local found
+    for _ in $(seq 600); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        kill -0 "$gamePid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+game=$(shownWindow 'zelvor\.example$') || fail "the game showed no window: $(cat "$scratch/game.log")"
+xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
+sleep 0.5
+xdotool key space
+launched=$SECONDS
+box=$(shownWindow '^提示：$') || fail "no game-over box after the launch"
+echo "   the ball fell $((SECONDS - launched)) s after the launch"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^提示：$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
+xdotool key Escape
+status=0
+timeout 30 tail --pid="$gamePid" -f /dev/null || fail "the game did not end on Esc"
+wait "$gamePid" || status=$?
+gamePid=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
 
 echo "-- the installer installs the program with a Start-menu entry and an uninstaller, under Wine"
 cp "$installer" "$scratch/setup.exe"
