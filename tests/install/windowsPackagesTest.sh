@@ -73,29 +73,33 @@ echo "-- the zip's program, in the prefix made for this run, plays a game to its
 gamePid=$!
 endGame() { [ -z "${gamePid:-}" ] || kill "$gamePid" 2>/dev/null || true; }
 trap 'endGame; rm -rf "$scratch"' EXIT
-# The one shown window whose title matches, once there is one; the first game of a Wine session takes
-# its time.
+# The game's shown windows but the one given: Wine names the program in the class of each. Titles would
+# not do: a desktop without a UTF-8 locale matches none of their Chinese characters.
+otherWindows() {
+    xdotool search --onlyvisible --classname '^zelvor-blocks\.exe$' 2>/dev/null | grep -vx "${1:-none}" || true
+}
+# The first of them once there is one; the first game of a Wine session takes its time.
 shownWindow() {
     local found
     for _ in $(seq 600); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        found=$(otherWindows "${1:-}" | head -n 1)
         [ -n "$found" ] && { echo "$found"; return 0; }
         kill -0 "$gamePid" 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
 }
-game=$(shownWindow 'zelvor\.example$') || fail "the game showed no window: $(cat "$scratch/game.log")"
+game=$(shownWindow) || fail "the game showed no window: $(cat "$scratch/game.log")"
 xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
 sleep 0.5
 xdotool key space
 launched=$SECONDS
-box=$(shownWindow '^提示：$') || fail "no game-over box after the launch"
+box=$(shownWindow "$game") || fail "no game-over box after the launch"
 echo "   the ball fell $((SECONDS - launched)) s after the launch"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key Return
 for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^提示：$' >/dev/null 2>&1 || break
+    [ -n "$(otherWindows "$game")" ] || break
     sleep 0.1
 done
 xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
