@@ -44,6 +44,13 @@ for dll in $dlls; do
 done
 echo "   $(echo $dlls)"
 
+echo "-- the program imports only what its window needs; the rest loads when first used"
+# Every library imported is loaded before the program starts, and under Wine each one more delays the
+# window by milliseconds: COM, the shell and the multimedia timer load with the sound, the link or an
+# older system's timer instead.
+imported=$(echo $dlls | tr 'a-z ' 'A-Z\n' | sort | xargs)
+[ "$imported" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" ] || fail "the program imports $imported"
+
 echo "-- the program carries its icon in every size, its version and its manifest"
 # Each type of resource (in hexadecimal) with the number of resources of that type: an image for each of
 # the icon's sizes (3), the icon (e), the version (10) and the manifest (18).

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <objbase.h>
+#include "win32/platform/Com.h"
 
 #include <utility>
 
@@ -90,7 +90,11 @@ public:
         std::swap(m_memory, other.m_memory);
         return *this;
     }
-    ~CoTaskMemory() { CoTaskMemFree(m_memory); }
+    ~CoTaskMemory()
+    {
+        if (m_memory)
+            comFreeTaskMemory(m_memory);
+    }
 
     Type* get() const { return m_memory; }
     Type* operator->() const { return m_memory; }
@@ -108,7 +112,7 @@ private:
 class ComApartment {
 public:
     ComApartment()
-        : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED))
+        : m_result(comInitialize(COINIT_MULTITHREADED))
     {
     }
     ComApartment(const ComApartment&) = delete;
@@ -116,7 +120,7 @@ public:
     ~ComApartment()
     {
         if (SUCCEEDED(m_result))
-            CoUninitialize();
+            comUninitialize();
     }
 
     HRESULT result() const { return m_result; }

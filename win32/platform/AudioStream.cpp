@@ -78,8 +78,7 @@ AudioStream::Opened AudioStream::open()
 {
     std::unique_ptr<AudioStream> stream(new AudioStream);
     ComPtr<IMMDeviceEnumerator> devices;
-    HRESULT result = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                      devices.putVoid());
+    HRESULT result = comCreateInstance(__uuidof(MMDeviceEnumerator), __uuidof(IMMDeviceEnumerator), devices.putVoid());
     if (FAILED(result))
         return {nullptr, failed(L"no audio devices", result)};
     ComPtr<IMMDevice> device;

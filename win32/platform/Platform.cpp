@@ -3,8 +3,6 @@
 #include "core/FatalError.h"
 #include "win32/platform/FatalErrorBox.h"
 
-#include <objbase.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,16 +11,11 @@ namespace zelvor {
 void Platform::start()
 {
     setFatalErrorReporter(showFatalErrorBox);
-    // The shell's opening of web addresses may hand them to components that need a single-threaded
-    // apartment on the calling thread.
-    m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 Platform::~Platform()
 {
     setFatalErrorReporter({});
-    if (m_comStarted)
-        CoUninitialize();
 }
 
 void Platform::runEventLoop()

@@ -19,8 +19,8 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Makes the calling thread the user-interface thread, with the shell's services for it and the error
-    // box for fatal errors. (The program's manifest makes it draw in every monitor's own pixels.)
+    // Makes the calling thread the user-interface thread, with the error box for fatal errors. (The
+    // program's manifest makes it draw in every monitor's own pixels.)
     void start();
     void setEndHook(void (*hook)()) { m_endHook = hook; }
     // What looks at each keyboard message before it is dispatched: the window, for its own keys. It
@@ -45,7 +45,6 @@ private:
     SoundPlayer m_sound;
     std::function<bool(const MSG&)> m_keyboardFilter;
     void (*m_endHook)() = nullptr;
-    bool m_comStarted = false;
     bool m_finished = false;
 };
 

@@ -4,4 +4,4 @@ add_library(win32sound STATIC
     ${CMAKE_CURRENT_LIST_DIR}/AudioStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundMixer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundPlayer.cpp)
-target_link_libraries(win32sound PUBLIC window canvas core PRIVATE ole32 uuid ksuser)
+target_link_libraries(win32sound PUBLIC window canvas core PRIVATE uuid ksuser)

@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "win32/platform/SystemError.h"
+#include "win32/platform/SystemFunction.h"
 
 #include <mmsystem.h>
 
@@ -11,6 +12,21 @@ namespace {
 
 // Windows 10 (1803) and later; older headers do not name it.
 constexpr DWORD highResolutionTimer = 0x00000002;
+
+// The multimedia timer's resolution, which only older systems need raised to a millisecond: its library
+// loads only there.
+bool raiseTimerResolution()
+{
+    static const auto beginPeriod = systemFunction<decltype(timeBeginPeriod)>(L"winmm.dll", "timeBeginPeriod");
+    return beginPeriod && beginPeriod(1) == TIMERR_NOERROR;
+}
+
+void lowerTimerResolution()
+{
+    static const auto endPeriod = systemFunction<decltype(timeEndPeriod)>(L"winmm.dll", "timeEndPeriod");
+    if (endPeriod)
+        endPeriod(1);
+}
 
 } // namespace
 
@@ -23,7 +39,7 @@ TickTimer::TickTimer(const DesktopClock& clock, HWND window, UINT message)
         // An older system: a plain waitable timer, with the system's timer resolution raised to a
         // millisecond while this lives.
         m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
-        m_raisedResolution = timeBeginPeriod(1) == TIMERR_NOERROR;
+        m_raisedResolution = raiseTimerResolution();
     }
     if (!m_timer || !m_quit)
         fatalSystemError(FatalMessage::startupWindowFailed);
@@ -35,7 +51,7 @@ TickTimer::~TickTimer()
     SetEvent(m_quit.get());
     m_thread.join();
     if (m_raisedResolution)
-        timeEndPeriod(1);
+        lowerTimerResolution();
 }
 
 void TickTimer::postTicks(HWND window, UINT message)

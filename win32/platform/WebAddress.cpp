@@ -1,6 +1,8 @@
 #include "win32/platform/WebAddress.h"
 
+#include "win32/platform/Com.h"
 #include "win32/platform/Handles.h"
+#include "win32/platform/SystemFunction.h"
 #include "win32/platform/WideText.h"
 
 #include <shellapi.h>
@@ -16,11 +18,14 @@ namespace {
 // command that names no place for it); empty when there is none.
 std::wstring registeredBrowserCommand(const std::wstring& address)
 {
+    static const auto queryAssociation = systemFunction<decltype(AssocQueryStringW)>(L"shlwapi.dll", "AssocQueryStringW");
+    if (!queryAssociation)
+        return {};
     DWORD length = 0;
-    if (AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L"http", L"open", nullptr, &length) != S_FALSE || length == 0)
+    if (queryAssociation(ASSOCF_NONE, ASSOCSTR_COMMAND, L"http", L"open", nullptr, &length) != S_FALSE || length == 0)
         return {};
     std::wstring command(length, L'\0');
-    if (FAILED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L"http", L"open", command.data(), &length)))
+    if (FAILED(queryAssociation(ASSOCF_NONE, ASSOCSTR_COMMAND, L"http", L"open", command.data(), &length)))
         return {};
     command.resize(wcslen(command.c_str()));
     bool placed = false;
@@ -52,6 +57,14 @@ bool startCommand(std::wstring command)
     return true;
 }
 
+// The shell may hand the address to components that need COM in a single-threaded apartment on the
+// calling thread. It starts with the first address opened on the thread, and stays.
+void startComOnThisThread()
+{
+    thread_local const bool started = SUCCEEDED(comInitialize(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    static_cast<void>(started);
+}
+
 } // namespace
 
 bool openWebAddress(std::string_view address)
@@ -59,6 +72,8 @@ bool openWebAddress(std::string_view address)
     if (address.empty())
         return false;
     const std::wstring wide = toWide(address);
+    startComOnThisThread();
+    static const auto shellExecute = systemFunction<decltype(ShellExecuteExW)>(L"shell32.dll", "ShellExecuteExW");
     // Whatever fails, nothing is shown to the player: the shell keeps its error boxes to itself.
     SHELLEXECUTEINFOW open{};
     open.cbSize = sizeof open;
@@ -66,7 +81,7 @@ bool openWebAddress(std::string_view address)
     open.lpVerb = L"open";
     open.lpFile = wide.c_str();
     open.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExW(&open))
+    if (shellExecute && shellExecute(&open))
         return true;
     return startCommand(registeredBrowserCommand(wide));
 }
