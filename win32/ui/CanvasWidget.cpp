@@ -31,6 +31,10 @@ LRESULT CanvasWidget::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case tickMessage: onTick(); return 0;
+    case firstPaintMessage:
+        if (m_onFirstPaint)
+            std::exchange(m_onFirstPaint, nullptr)();
+        return 0;
     case WM_PAINT: onPaint(); return 0;
     case WM_ERASEBKGND: return 1; // The frame covers every pixel.
     case WM_KEYDOWN: onKeyDown(); return 0;
@@ -67,6 +71,8 @@ void CanvasWidget::onPaint()
     const RECT& r = paint.rcPaint;
     m_frame.draw(dc, {r.left, r.top, r.right - r.left, r.bottom - r.top}, m_ratio);
     EndPaint(handle(), &paint);
+    if (m_onFirstPaint)
+        PostMessageW(handle(), firstPaintMessage, 0, 0);
 }
 
 void CanvasWidget::onTick()

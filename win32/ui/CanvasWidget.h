@@ -27,6 +27,8 @@ public:
     SpriteCanvas& canvas() { return m_canvas; }
     // Runs once, at the first key pressed on the canvas, before the key is handled.
     void setOnFirstKey(std::function<void()> onFirstKey) { m_onFirstKey = std::move(onFirstKey); }
+    // Runs once, after the first frame is on the screen.
+    void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
     // The window's scale; the canvas keeps its own size in its own pixels.
     void setScale(double ratio);
     // Draws at once what the last changes marked; called after everything the game may have acted on.
@@ -35,6 +37,8 @@ public:
     void scheduleTick();
     // The window's message for the timer's tick.
     static constexpr UINT tickMessage = WM_APP + 1;
+    // The message that the first paint posts to run the first-paint hook once the paint is done.
+    static constexpr UINT firstPaintMessage = WM_APP + 2;
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -53,6 +57,7 @@ private:
     double m_ratio = 1;
     std::unique_ptr<TickTimer> m_timer;
     std::function<void()> m_onFirstKey;
+    std::function<void()> m_onFirstPaint;
     bool m_wakeUpsHeld = false;
 };
 

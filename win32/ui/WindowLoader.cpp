@@ -58,7 +58,8 @@ void WindowLoader::load(std::span<const NamedHandler> handlers)
     raiseCreated(m_canvas->canvas());
     if (!isOpen())
         return;
-    dressWindow();
+    // What the player does not need to see the board (the icon, the link's cursor) waits for its first frame.
+    m_canvas->setOnFirstPaint([this] { dressWindow(); });
     m_window->showCentred();
     // The sound device, with its mixing thread, waits for the player's first key, so that a game waiting
     // for its first space costs nothing; it opens on a thread of its own, so that space never waits for it.
@@ -103,7 +104,10 @@ void WindowLoader::createControls()
         if (m_canvas)
             m_canvas->scheduleTick();
     });
-    m_window->setOnScaleChanged([this](int newDpi) { layOut(newDpi); });
+    m_window->setOnScaleChanged([this](int newDpi) {
+        layOut(newDpi);
+        dressWindow();
+    });
     m_platform.setKeyboardFilter([this](const MSG& message) { return m_window && m_window->filterKey(message); });
 
     std::wstring texts = toWide(instructionsText);
@@ -153,12 +157,17 @@ void WindowLoader::layOut(int dpi)
         const Rect place = scaled(designedPlace(description.control), dpi);
         if (description.kind == Kind::Label)
             m_label->setBox(place, m_font.get());
-        else
-            SetWindowPos(m_controls.at(description.control), nullptr, place.left, place.top, place.width, place.height,
+        else if (const HWND control = m_controls.at(description.control); windowRect(control) != place)
+            SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
                          SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_link->setFont(m_font.get());
     m_canvas->setScale(scaleRatio(dpi));
+}
+
+void WindowLoader::dressWindow()
+{
+    const int dpi = m_window->dpi();
     const std::vector<DecodedFrame> hand = decodePicture(dataOf(handCursor));
     if (!hand.empty()) {
         m_cursor = makeCursor(scaledPicture(hand.front(), scaleRatio(dpi)), scaled(handCursorHotX, dpi),
@@ -167,18 +176,13 @@ void WindowLoader::layOut(int dpi)
             noteLostService(m_cursorFailureSaid, "the link's hand cursor could not be made");
         m_link->setCursor(m_cursor.get());
     }
-}
-
-void WindowLoader::dressWindow()
-{
     // The sizes the system shows at the window's scale, each drawn from the icon's nearest picture.
-    const auto dpi = static_cast<UINT>(m_window->dpi());
     const auto iconOfSize = [](int size) {
         return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(programIcon),
                                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     };
-    m_bigIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXICON, dpi));
-    m_smallIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    m_bigIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi)));
+    m_smallIcon = iconOfSize(GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi)));
     if (!m_bigIcon || !m_smallIcon)
         noteLostService(m_iconFailureSaid, "the window's icon could not be loaded");
     m_window->setIcons(m_bigIcon.get(), m_smallIcon.get());

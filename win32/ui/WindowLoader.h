@@ -53,8 +53,9 @@ public:
 
 private:
     void createControls();
+    // Gives the window its icon and the link its hand cursor, at the window's scale.
     void dressWindow();
-    // Places every control, and makes the font and the link's cursor, at the window's scale.
+    // Places every control, and makes the font, at the window's scale.
     void layOut(int dpi);
 
     Platform& m_platform;
