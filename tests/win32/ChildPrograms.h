@@ -30,7 +30,9 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     // The first visible top-level window of the child of that class, once there is one; none after the limit.
-    HWND waitForWindow(const wchar_t* className, int limitMs = 10000) const;
+    // The first window after a while without any starts Wine's desktop process, which has taken 3 to 10 s
+    // on a slow machine; the windows after it show within a second.
+    HWND waitForWindow(const wchar_t* className, int limitMs = 30000) const;
     // Waits for the child to end; false if it is still running after the limit.
     bool waitForEnd(int limitMs = 10000);
     DWORD exitCode() const { return m_exitCode; }
