@@ -232,6 +232,8 @@ void LoadedWindow::SetUp()
     m_game->load(handlers);
     ASSERT_TRUE(pumpUntil([this] { return GetForegroundWindow() == window() && GetFocus() == canvas(); }))
         << "the window did not become active with the canvas focused";
+    // The link's cursor is made once the first frame is painted.
+    ASSERT_TRUE(pumpUntil([this] { return m_game->linkCursor() != nullptr; })) << "the window painted no frame";
     pumpFor(50);
 }
 

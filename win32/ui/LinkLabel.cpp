@@ -122,6 +122,14 @@ void LinkLabel::onCaptureLost()
         setHovered(false);
 }
 
+void LinkLabel::setCursor(HCURSOR cursor)
+{
+    m_cursor = cursor;
+    // A pointer already over the link takes the new cursor at once, not at its next move.
+    if (m_hovered && m_cursor)
+        SetCursor(m_cursor);
+}
+
 bool LinkLabel::onSetCursor(WPARAM wParam, LPARAM lParam)
 {
     if (reinterpret_cast<HWND>(wParam) != handle() || LOWORD(lParam) != HTCLIENT || !m_cursor)

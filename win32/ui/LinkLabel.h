@@ -22,7 +22,7 @@ public:
 
     void setColours(Rgb normal, Rgb visited, Rgb hover);
     void setFont(HFONT font);
-    void setCursor(HCURSOR cursor) { m_cursor = cursor; }
+    void setCursor(HCURSOR cursor);
     // Opens the address as a left press does: it is visited when the opener succeeded.
     void open();
     bool isHovered() const { return m_hovered; }
