@@ -153,6 +153,8 @@ private:
 
     void steer(std::int64_t now);
     bool steeringKeyHeld() const;
+    // nextDueTime, with whether a steering key is held already read.
+    std::optional<std::int64_t> dueTime(bool steeringHeld) const;
     // The time of the last steering check before the given beat. The check runs on every beat of the
     // timer, key or no key, so the beats the canvas slept through while no key was held count as
     // beats on which it ran: a press is acted on at the check a timer that never slept would make.

@@ -84,13 +84,18 @@ bool SpriteCanvas::tick()
 
 std::optional<std::int64_t> SpriteCanvas::nextDueTime() const
 {
+    return dueTime(m_steering && steeringKeyHeld());
+}
+
+std::optional<std::int64_t> SpriteCanvas::dueTime(bool steeringHeld) const
+{
     if (m_shutDown)
         return std::nullopt;
     std::optional<std::int64_t> due;
     const auto consider = [&due](std::int64_t time) { due = due ? std::min(*due, time) : time; };
     // A steering check can only act while one of its keys is held: until then it needs no tick of its
     // own, and the host wakes the canvas when a key goes down.
-    if (m_steering && steeringKeyHeld()) {
+    if (steeringHeld) {
         const std::int64_t nextBeat = m_beat.firstAtOrAfter(std::max(m_clock.nowMs(), m_lastTick + 1));
         consider(std::max(lastSteerCheckBefore(nextBeat) + m_steering->interval + 1, m_steeringSince));
     }
@@ -114,12 +119,14 @@ std::optional<std::int64_t> SpriteCanvas::nextTickTime()
 {
     const std::int64_t earliest = std::max(m_clock.nowMs(), m_lastTick + 1);
     // With no steering key held the host may sleep through the steering's beats; from the first beat
-    // after one has been seen held, it ticks for them.
-    if (!m_steering || !steeringKeyHeld())
+    // after one has been seen held, it ticks for them. The keys are read once: on some desktops each
+    // read asks the window system.
+    const bool steeringHeld = m_steering && steeringKeyHeld();
+    if (!steeringHeld)
         m_steeringAwakeFrom.reset();
     else if (!m_steeringAwakeFrom)
         m_steeringAwakeFrom = m_beat.firstAtOrAfter(earliest);
-    const std::optional<std::int64_t> due = nextDueTime();
+    const std::optional<std::int64_t> due = dueTime(steeringHeld);
     if (!due)
         return std::nullopt;
     // A tick that comes late takes the work of the beats it missed in one go; they are not made up.

@@ -57,3 +57,21 @@ TEST(Idle, nextDueTimeIsTheEarliestMotionExpiryAnimationOrSteeringCheck)
     test.canvas.destroySprite(3);
     EXPECT_EQ(test.canvas.nextDueTime(), std::nullopt);
 }
+
+TEST(Idle, askingWhenToTickReadsEachSteeringKeyOnce)
+{
+    // Some desktops ask the window system for each key read, on every tick.
+    TestCanvas test;
+    const SpriteId mover = test.canvas.createSprite(squareTemplate(), 10, 50);
+    test.canvas.startAutoForward(mover, 1, 10);
+    test.canvas.setKeySteering(
+        {.sprite = mover, .step = 8, .keyLeft = VirtualKey::left, .keyRight = VirtualKey::right});
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a key held" : "no key held");
+        if (held)
+            test.keys.press(VirtualKey::left);
+        const int before = test.keys.reads();
+        ASSERT_TRUE(test.canvas.nextTickTime());
+        EXPECT_LE(test.keys.reads() - before, 2);
+    }
+}
