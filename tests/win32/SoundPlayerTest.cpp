@@ -203,7 +203,7 @@ TEST_F(SoundPlayerTest, knocksThatMeetAreHeardAddedUpWithoutClippingAndNoneCutsA
 {
     const Samples single = record({knock()}, {{0, 0ms}}).samples;
     ASSERT_FALSE(single.empty());
-    const std::size_t second = 50 * MonitorRecording::rate / 1000;
+    const std::size_t fiftyMs = 50 * MonitorRecording::rate / 1000;
     struct Case {
         const char* what;
         std::vector<Start> starts;
@@ -215,6 +215,7 @@ TEST_F(SoundPlayerTest, knocksThatMeetAreHeardAddedUpWithoutClippingAndNoneCutsA
         Case{"two sounds at one moment: their sum, unclipped", {{0, 0ms}, {1, 0ms}}, false, 2},
         Case{"the same sound 49 times at one moment: heard once", std::vector<Start>(49, {0, 0ms}), false, 1},
         Case{"the same sound again 50 ms on: the first plays to its end", {{0, 0ms}, {0, 50ms}}, true, 1},
+        Case{"again 400 ms on, once the device has gone quiet: both whole", {{0, 0ms}, {0, 400ms}}, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,9 +229,22 @@ TEST_F(SoundPlayerTest, knocksThatMeetAreHeardAddedUpWithoutClippingAndNoneCutsA
             EXPECT_LT(differenceFrom(heard.samples, expected), 0.01);
             continue;
         }
-        // The second knock's place is where the sum of two whole knocks fits best, about 50 ms on.
+        // The second knock's place is where the sum of two whole knocks fits best, about as far on as it
+        // was played.
+        // Knocks that do not meet are apart where the second begins.
+        const std::size_t apart = static_cast<std::size_t>(c.starts.back().at.count()) * MonitorRecording::rate / 1000;
+        std::size_t from = apart - fiftyMs / 2;
+        std::size_t to = apart + fiftyMs;
+        if (apart > soundingLength(single) && heard.samples.size() > soundingLength(single)) {
+            const auto begins =
+                std::find_if(heard.samples.begin() + static_cast<std::ptrdiff_t>(soundingLength(single)),
+                             heard.samples.end(), [](std::int16_t s) { return s != 0; });
+            from = static_cast<std::size_t>(begins - heard.samples.begin());
+            to = from + 1;
+            EXPECT_NEAR(double(from), double(apart), double(fiftyMs) / 2);
+        }
         double best = 1e300;
-        for (std::size_t offset = second / 2; offset < 2 * second; ++offset)
+        for (std::size_t offset = from; offset < to; ++offset)
             best = std::min(best, differenceFrom(heard.samples, copiesOf(single, {0, offset})));
         EXPECT_LT(best, 0.01);
         EXPECT_GT(energy(heard.samples), 1.5 * energy(single));

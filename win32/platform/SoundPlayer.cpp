@@ -44,13 +44,14 @@ public:
             return;
         std::scoped_lock lock(m_startingMutex);
         m_starting.push_back(entry.forDevice);
+        SetEvent(m_soundsWaiting.get());
     }
 
     bool prepareClosing() override
     {
-        if (m_closing && ResetEvent(m_closing.get()))
+        if (m_closing && m_soundsWaiting && ResetEvent(m_closing.get()))
             return true;
-        zelvor::reportNoDevice(L"no event to close the device with");
+        zelvor::reportNoDevice(L"no events to wake the sound thread with");
         return false;
     }
 
@@ -85,24 +86,55 @@ public:
 
     // Mixes into the device whenever it has room, until the player closes it or the device is gone. The
     // thread runs ahead of the game's own, so that a busy game never leaves the device without sound.
+    // Once all that the device holds is silence it stops, and the thread sleeps until the next sound:
+    // a game whose ball flies between two knocks does not feed silence a hundred times a second.
     Ending playUntilClosed(Waiting&) override
     {
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         SoundMixer mixer;
-        const HANDLE events[] = {m_closing.get(), m_stream->wantsMore()};
-        while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-            {
-                std::scoped_lock lock(m_startingMutex);
-                for (auto& sound : m_starting)
-                    mixer.start(std::move(sound));
-                m_starting.clear();
+        const HANDLE events[] = {m_closing.get(), m_soundsWaiting.get(), m_stream->wantsMore()};
+        for (;;) {
+            const DWORD waitingFor = m_stream->isStopped() ? 2 : 3;
+            const DWORD woke = WaitForMultipleObjects(waitingFor, events, FALSE, INFINITE);
+            if (woke != WAIT_OBJECT_0 + 1 && woke != WAIT_OBJECT_0 + 2)
+                return Ending::Asked;
+            takeStarting(mixer);
+            if (m_stream->isStopped()) {
+                if (mixer.playing() == 0)
+                    continue;
+                waitForTheRestOfABurst();
+                takeStarting(mixer);
             }
-            if (FAILED(m_stream->feed(mixer))) {
+            HRESULT result = m_stream->feed(mixer);
+            if (SUCCEEDED(result) && mixer.playing() == 0 && m_stream->hasOnlySilenceLeft())
+                result = m_stream->stop();
+            if (FAILED(result)) {
                 zelvor::reportNoDevice(L"the output was lost");
                 return Ending::Failed;
             }
         }
-        return Ending::Asked;
+    }
+
+    // Hands the sounds asked for since the last time to the mixer.
+    void takeStarting(SoundMixer& mixer)
+    {
+        std::scoped_lock lock(m_startingMutex);
+        for (auto& sound : m_starting)
+            mixer.start(std::move(sound));
+        m_starting.clear();
+    }
+
+    // Sounds asked for at one moment are asked for one after another, and the first wakes this thread:
+    // the stopped device starts a moment later, once the rest have come too, so that they all start
+    // together. Had it started with the first alone, the rest would follow a whole buffer later.
+    void waitForTheRestOfABurst()
+    {
+        LARGE_INTEGER due;
+        due.QuadPart = -burstMs * 10000; // relative, in 100-nanosecond units
+        if (m_burstTimer && SetWaitableTimer(m_burstTimer.get(), &due, 0, nullptr, nullptr, FALSE))
+            WaitForSingleObject(m_burstTimer.get(), INFINITE);
+        else
+            Sleep(burstMs);
     }
 
     void releaseSounds() override
@@ -140,6 +172,12 @@ private:
     std::optional<Format> m_format;
     // Set when the player asks to close, to wake the sound thread from its wait on the device.
     UniqueHandle m_closing{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    // Set when a sound is asked for, to wake the sound thread while the device is stopped.
+    UniqueHandle m_soundsWaiting{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    // How long the sound thread waits for the rest of a burst of sounds.
+    static constexpr LONGLONG burstMs = 3;
+    // A waitable timer that keeps time to a fraction of a millisecond (flag 2: Windows 10, 1803 and later).
+    UniqueHandle m_burstTimer{CreateWaitableTimerExW(nullptr, nullptr, 0x00000002, TIMER_ALL_ACCESS)};
     // Only the sound thread touches these, from its opening to its closing.
     std::optional<ComApartment> m_apartment;
     std::unique_ptr<AudioStream> m_stream;
