@@ -77,6 +77,27 @@ TEST_F(FocusAndKeys, aKeyCountsAsHeldWhicheverWindowOfTheProgramHasTheFocus)
     EXPECT_TRUE(pumpUntil([&] { return !keys.isDown(VirtualKey::left); }));
 }
 
+TEST_F(FocusAndKeys, inTheGamesOwnLoopAKeyIsHeldFromTheMessageThatPressesItToTheOneThatLetsItGo)
+{
+    // The loop keeps what it read of the keyboard until it takes the next message.
+    const HeldKeys& keys = testPlatform().keys();
+    bool before = true;
+    bool held = false;
+    bool after = true;
+    runTheGamesOwnLoop({[&] {
+                            before = keys.isDown(VirtualKey::left);
+                            keyDown(VK_LEFT);
+                        },
+                        [&] {
+                            held = keys.isDown(VirtualKey::left);
+                            keyUp(VK_LEFT);
+                        },
+                        [&] { after = keys.isDown(VirtualKey::left); }});
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(after);
+}
+
 TEST_F(FocusAndKeys, heldKeysAreReadAgainWhenTheProgramBecomesActive)
 {
     const HeldKeys& keys = testPlatform().keys();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 using namespace zelvor;
 
@@ -31,6 +32,16 @@ void whenABoxOpens(std::function<void(HWND)> action)
 void pressButton(HWND box, int button)
 {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
+// Presses OK on every open box once the box's loop has run for a while.
+void dismissBoxesAfter300Ms()
+{
+    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        for (HWND open : openMessageBoxes())
+            pressButton(open, IDOK);
+    });
 }
 
 using MessageBoxes = LoadedWindow;
@@ -160,21 +171,51 @@ TEST_F(TicksDuringABox, keepArrivingWhileTheBoxRunsItsOwnLoop)
     SpriteCanvas& canvas = game().canvasWidget()->canvas();
     std::uint64_t stepsBefore = 0;
     std::uint64_t stepsWhileOpen = 0;
-    whenABoxOpens([&](HWND box) {
+    whenABoxOpens([&](HWND) {
         stepsBefore = canvas.stepsTaken();
         // Still inside the box's loop: wait there for steps, then dismiss it.
-        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
-            KillTimer(nullptr, timer);
-            for (HWND open : openMessageBoxes())
-                pressButton(open, IDOK);
-        });
-        (void)box;
+        dismissBoxesAfter300Ms();
     });
     const int leftBefore = canvas.spriteLeft(m_ball);
     showMessageBox("游戏结束", MessageBoxFlags::iconInformation, "提示：");
     stepsWhileOpen = canvas.stepsTaken() - stepsBefore;
     EXPECT_GT(stepsWhileOpen, 5u);
     EXPECT_GT(canvas.spriteLeft(m_ball), leftBefore);
+}
+
+// The game's own loop waits on the canvas's timer itself; a loop that runs inside it knows nothing of
+// that timer, and must get the ticks all the same. Each phase lasts 100 ms or more, ten steps.
+TEST_F(TicksDuringABox, keepArrivingBeforeInsideAndAfterABoxOpenedFromTheGamesOwnLoop)
+{
+    SpriteCanvas& canvas = game().canvasWidget()->canvas();
+    const std::uint64_t atStart = canvas.stepsTaken();
+    std::uint64_t beforeTheBox = 0;
+    std::uint64_t afterTheBox = 0;
+    runTheGamesOwnLoop({[&] {
+        beforeTheBox = canvas.stepsTaken();
+        whenABoxOpens([](HWND) { dismissBoxesAfter300Ms(); });
+        showMessageBox("游戏结束", MessageBoxFlags::iconInformation, "提示：");
+        afterTheBox = canvas.stepsTaken();
+    }});
+    EXPECT_GT(beforeTheBox - atStart, 5u) << "in the game's own loop";
+    EXPECT_GT(afterTheBox - beforeTheBox, 15u) << "in the box's loop";
+    EXPECT_GT(canvas.stepsTaken() - afterTheBox, 5u) << "back in the game's own loop";
+}
+
+TEST_F(TicksDuringABox, keepArrivingWhileTheSystemRunsItsLoopForMovingTheWindow)
+{
+    SpriteCanvas& canvas = game().canvasWidget()->canvas();
+    std::uint64_t whileMoving = 0;
+    runTheGamesOwnLoop({[&] {
+        // The system's loop for moving a window starts and ends with these messages, and dispatches
+        // what comes in between.
+        SendMessageW(window(), WM_ENTERSIZEMOVE, 0, 0);
+        const std::uint64_t before = canvas.stepsTaken();
+        pumpFor(200);
+        whileMoving = canvas.stepsTaken() - before;
+        SendMessageW(window(), WM_EXITSIZEMOVE, 0, 0);
+    }});
+    EXPECT_GT(whileMoving, 10u);
 }
 
 } // namespace

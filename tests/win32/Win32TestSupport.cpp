@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace zelvor {
 
@@ -36,6 +37,45 @@ void pumpFor(int ms)
 {
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
     pumpUntil([end] { return GetTickCount64() >= end; }, ms + 1000);
+}
+
+namespace {
+
+struct OwnLoopSteps {
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    // A step that opens a loop of its own sees the timer's messages there: the next waits for it to end.
+    bool inStep = false;
+    ULONGLONG giveUpAt = 0;
+    UINT spacingMs = 0;
+};
+OwnLoopSteps g_ownLoopSteps;
+
+void CALLBACK runTheNextStep(HWND, UINT, UINT_PTR self, DWORD)
+{
+    OwnLoopSteps& run = g_ownLoopSteps;
+    if (run.inStep)
+        return;
+    if (run.next == run.steps.size() || GetTickCount64() >= run.giveUpAt) {
+        PostQuitMessage(0);
+        return;
+    }
+    run.inStep = true;
+    run.steps[run.next++]();
+    run.inStep = false;
+    // The next comes a whole spacing after this one has ended.
+    SetTimer(nullptr, self, run.spacingMs, runTheNextStep);
+}
+
+} // namespace
+
+void runTheGamesOwnLoop(std::vector<std::function<void()>> steps, int spacingMs)
+{
+    g_ownLoopSteps = {std::move(steps), 0, false, GetTickCount64() + 10000, static_cast<UINT>(spacingMs)};
+    const UINT_PTR timer = SetTimer(nullptr, 0, g_ownLoopSteps.spacingMs, runTheNextStep);
+    testPlatform().runEventLoop();
+    KillTimer(nullptr, timer);
+    g_ownLoopSteps = {};
 }
 
 namespace {

@@ -23,6 +23,9 @@ Platform& testPlatform();
 // holds or the time is up; returns whether it held.
 bool pumpUntil(const std::function<bool()>& condition, int limitMs = 3000);
 void pumpFor(int ms);
+// Runs the game's own message loop, as the program does, with each step run inside it in turn, spacingMs
+// apart; the loop ends spacingMs after the last step, or after ten seconds whatever happens.
+void runTheGamesOwnLoop(std::vector<std::function<void()>> steps, int spacingMs = 100);
 
 // Real input, as the keyboard and the mouse give it, to whichever window is active.
 void pressKey(WORD virtualKey);

@@ -55,6 +55,14 @@ struct KernelObjectKind {
 };
 using UniqueHandle = Owned<KernelObjectKind>;
 
+// A waitable timer that keeps time to a fraction of a millisecond: Windows 10 (1803) and later. None on an
+// older system, whose waitable timers keep the system's timer resolution.
+inline UniqueHandle createHighResolutionTimer()
+{
+    constexpr DWORD highResolution = 0x00000002; // older headers do not name it
+    return UniqueHandle(CreateWaitableTimerExW(nullptr, nullptr, highResolution, TIMER_ALL_ACCESS));
+}
+
 struct WindowKind {
     using Handle = HWND;
     static HWND none() { return nullptr; }

@@ -1,4 +1,5 @@
 #include "win32/platform/HeldKeys.h"
+#include "win32/platform/MessageLoops.h"
 
 #include <windows.h>
 
@@ -8,19 +9,29 @@ namespace zelvor {
 
 namespace {
 
-constexpr int keyCount = 256;
 constexpr BYTE heldBit = 0x80;
 
 } // namespace
 
 bool HeldKeys::isDown(int virtualKey) const
 {
-    return m_active && virtualKey > 0 && virtualKey < keyCount && (GetKeyState(virtualKey) & 0x8000) != 0;
+    if (!m_active || virtualKey <= 0 || virtualKey >= keyCount)
+        return false;
+    if (!MessageLoops::ownLoopRuns())
+        return (GetKeyState(virtualKey) & 0x8000) != 0;
+    const std::uint64_t now = MessageLoops::generation();
+    if (m_readIn != now) {
+        if (!GetKeyboardState(m_keyboard.data()))
+            return (GetKeyState(virtualKey) & 0x8000) != 0;
+        m_readIn = now;
+    }
+    return (m_keyboard[static_cast<std::size_t>(virtualKey)] & heldBit) != 0;
 }
 
 void HeldKeys::setActive(bool active)
 {
     m_active = active;
+    m_readIn.reset();
     if (!active)
         return;
     // The key messages of the time away went to another program, so the thread's state may still hold

@@ -3,6 +3,7 @@
 #include "canvas/Geometry.h"
 #include "core/Codes.h"
 #include "win32/platform/Handles.h"
+#include "win32/platform/MessageLoops.h"
 #include "win32/platform/UiFont.h"
 #include "win32/platform/WideText.h"
 
@@ -163,6 +164,7 @@ int buttonCode(int answer)
 int showSystemMessageBox(std::string_view text, std::string_view title, unsigned style)
 {
     const BoxFontFitting fitting;
+    const MessageLoops::Nested boxLoop;
     return MessageBoxW(nullptr, toWide(text).c_str(), toWide(title).c_str(), style);
 }
 

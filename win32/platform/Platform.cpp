@@ -2,6 +2,8 @@
 
 #include "core/FatalError.h"
 #include "win32/platform/FatalErrorBox.h"
+#include "win32/platform/MessageLoops.h"
+#include "win32/platform/TickTimer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +22,33 @@ Platform::~Platform()
 
 void Platform::runEventLoop()
 {
+    // The loop waits on the canvas's timer itself: a tick then needs no helper thread and no message.
+    // Each wait takes one message at most, so that a due tick never waits behind a long queue.
+    const MessageLoops::Own ownLoop;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+    for (;;) {
+        HANDLE timers[TickTimer::maxWaited];
+        const auto count = static_cast<DWORD>(TickTimer::waitHandles(timers));
+        const DWORD woke = MsgWaitForMultipleObjectsEx(count, timers, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke < WAIT_OBJECT_0 + count) {
+            TickTimer::fire(woke - WAIT_OBJECT_0);
+            continue;
+        }
+        if (woke == WAIT_FAILED) {
+            // Waiting for messages alone still works: the timers post.
+            const MessageLoops::Nested messagesOnly;
+            if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+                return;
+            dispatch(message);
+            continue;
+        }
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            continue;
+        MessageLoops::messageTaken();
+        if (message.message == WM_QUIT)
+            return;
         dispatch(message);
+    }
 }
 
 void Platform::dispatch(const MSG& message)

@@ -1,17 +1,18 @@
 #include "win32/platform/TickTimer.h"
 
 #include "core/FatalError.h"
+#include "win32/platform/MessageLoops.h"
 #include "win32/platform/SystemError.h"
 #include "win32/platform/SystemFunction.h"
 
 #include <mmsystem.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace zelvor {
 
 namespace {
-
-// Windows 10 (1803) and later; older headers do not name it.
-constexpr DWORD highResolutionTimer = 0x00000002;
 
 // The multimedia timer's resolution, which only older systems need raised to a millisecond: its library
 // loads only there.
@@ -28,12 +29,18 @@ void lowerTimerResolution()
         endPeriod(1);
 }
 
+// The timers of this thread, made on it.
+thread_local std::vector<TickTimer*> t_timers;
+
 } // namespace
 
 TickTimer::TickTimer(const DesktopClock& clock, HWND window, UINT message)
     : m_clock(clock)
-    , m_timer(CreateWaitableTimerExW(nullptr, nullptr, highResolutionTimer, TIMER_ALL_ACCESS))
+    , m_window(window)
+    , m_message(message)
+    , m_timer(createHighResolutionTimer())
     , m_quit(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    , m_postingChanged(CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
     if (!m_timer) {
         // An older system: a plain waitable timer, with the system's timer resolution raised to a
@@ -41,24 +48,67 @@ TickTimer::TickTimer(const DesktopClock& clock, HWND window, UINT message)
         m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
         m_raisedResolution = raiseTimerResolution();
     }
-    if (!m_timer || !m_quit)
+    if (!m_timer || !m_quit || !m_postingChanged)
         fatalSystemError(FatalMessage::startupWindowFailed);
-    m_thread = std::jthread([this, window, message] { postTicks(window, message); });
+    t_timers.push_back(this);
+    MessageLoops::setOnChange(&TickTimer::loopsChanged);
+    loopsChanged();
+    m_thread = std::jthread([this] { postTicks(); });
 }
 
 TickTimer::~TickTimer()
 {
+    std::erase(t_timers, this);
     SetEvent(m_quit.get());
     m_thread.join();
     if (m_raisedResolution)
         lowerTimerResolution();
 }
 
-void TickTimer::postTicks(HWND window, UINT message)
+void TickTimer::postTicks()
 {
-    const HANDLE waitFor[] = {m_quit.get(), m_timer.get()};
-    while (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
-        PostMessageW(window, message, 0, 0);
+    const HANDLE waitFor[] = {m_quit.get(), m_postingChanged.get(), m_timer.get()};
+    for (;;) {
+        const DWORD waitingFor = m_posting ? 3 : 2;
+        const DWORD woke = WaitForMultipleObjects(waitingFor, waitFor, FALSE, INFINITE);
+        if (woke == WAIT_OBJECT_0 + 2)
+            PostMessageW(m_window, m_message, 0, 0);
+        else if (woke != WAIT_OBJECT_0 + 1)
+            return;
+    }
+}
+
+void TickTimer::setPosting(bool posting)
+{
+    if (m_posting.exchange(posting) != posting)
+        SetEvent(m_postingChanged.get());
+}
+
+void TickTimer::loopsChanged()
+{
+    const bool ownLoopWaits = MessageLoops::ownLoopRuns();
+    for (std::size_t i = 0; i < t_timers.size(); ++i)
+        t_timers[i]->setPosting(!ownLoopWaits || i >= maxWaited);
+}
+
+std::size_t TickTimer::waitHandles(HANDLE (&handles)[maxWaited])
+{
+    std::size_t count = 0;
+    for (const TickTimer* timer : t_timers) {
+        if (!timer->m_posting && count < maxWaited)
+            handles[count++] = timer->m_timer.get();
+    }
+    return count;
+}
+
+void TickTimer::fire(std::size_t index)
+{
+    for (const TickTimer* timer : t_timers) {
+        if (!timer->m_posting && index-- == 0) {
+            SendMessageW(timer->m_window, timer->m_message, 0, 0);
+            return;
+        }
+    }
 }
 
 void TickTimer::startAt(std::int64_t ms)

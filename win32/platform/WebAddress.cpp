@@ -2,6 +2,7 @@
 
 #include "win32/platform/Com.h"
 #include "win32/platform/Handles.h"
+#include "win32/platform/MessageLoops.h"
 #include "win32/platform/SystemFunction.h"
 #include "win32/platform/WideText.h"
 
@@ -18,7 +19,8 @@ namespace {
 // command that names no place for it); empty when there is none.
 std::wstring registeredBrowserCommand(const std::wstring& address)
 {
-    static const auto queryAssociation = systemFunction<decltype(AssocQueryStringW)>(L"shlwapi.dll", "AssocQueryStringW");
+    static const auto queryAssociation =
+        systemFunction<decltype(AssocQueryStringW)>(L"shlwapi.dll", "AssocQueryStringW");
     if (!queryAssociation)
         return {};
     DWORD length = 0;
@@ -81,6 +83,8 @@ bool openWebAddress(std::string_view address)
     open.lpVerb = L"open";
     open.lpFile = wide.c_str();
     open.nShow = SW_SHOWNORMAL;
+    // The shell may run a loop of its own while it hands the address on.
+    const MessageLoops::Nested shellLoop;
     if (shellExecute && shellExecute(&open))
         return true;
     return startCommand(registeredBrowserCommand(wide));

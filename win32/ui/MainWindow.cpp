@@ -1,6 +1,7 @@
 #include "win32/ui/MainWindow.h"
 
 #include "win32/platform/Dpi.h"
+#include "win32/platform/MessageLoops.h"
 #include "win32/platform/WideText.h"
 #include "window/WindowDescription.h"
 #include "window/WindowPlacement.h"
@@ -47,6 +48,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_GETMINMAXINFO: limitTracking(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    // The system's own loops while the window is moved or sized, or its menu is open.
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP: MessageLoops::nestedBegins(); return 0;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP: MessageLoops::nestedEnds(); return 0;
     default: return defaultHandling(message, wParam, lParam);
     }
 }
