@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace zelvor;
 
 namespace {
@@ -62,21 +64,34 @@ void createAndDestroyABoard(benchmark::State& state)
 }
 BENCHMARK(createAndDestroyABoard)->Unit(benchmark::kMicrosecond);
 
-void tickWithThousandMovingSprites(benchmark::State& state)
+void hundredTicksWithThousandMovingSprites(benchmark::State& state)
 {
-    FakeHost host;
+    // Each measured tick sees the same kind of board: a thousand sprites all moving inside the field. (Left
+    // to run on, they leave it and cost next to nothing, and the figure would depend on how many ticks the
+    // library chose to run.) So the board is made anew, untimed, for each hundred ticks.
+    constexpr int ticksPerBoard = 100;
     const SpriteTemplate ball = ballTemplate();
-    for (int i = 0; i < 1000; ++i) {
-        const SpriteId id = host.field.createSprite(ball, 20 + (i * 37) % 640, 20 + (i * 53) % 440);
-        host.field.setSpriteHeading(id, i * 7);
-        host.field.startAutoForward(id, 1, 0);
-    }
     for (auto _ : state) {
-        host.clock.advance(1);
-        benchmark::DoNotOptimize(host.field.tick());
+        state.PauseTiming();
+        auto host = std::make_unique<FakeHost>();
+        for (int i = 0; i < 1000; ++i) {
+            const SpriteId id = host->field.createSprite(ball, 20 + (i * 37) % 640, 20 + (i * 53) % 440);
+            host->field.setSpriteHeading(id, i * 7);
+            host->field.startAutoForward(id, 1, 0);
+        }
+        state.ResumeTiming();
+        for (int tick = 0; tick < ticksPerBoard; ++tick) {
+            host->clock.advance(1);
+            benchmark::DoNotOptimize(host->field.tick());
+        }
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
     }
+    // items_per_second: ticks per second.
+    state.SetItemsProcessed(state.iterations() * ticksPerBoard);
 }
-BENCHMARK(tickWithThousandMovingSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hundredTicksWithThousandMovingSprites)->Unit(benchmark::kMicrosecond);
 
 // A bot keeps the paddle under the ball until every block is gone. Reports the game's ticks.
 void wholeGameHeadless(benchmark::State& state)
