@@ -92,6 +92,33 @@ TEST(TickTimer, isWokenEarlyWhenArmedForAnEarlierTimeAndPostsNothingOnceStopped)
     EXPECT_EQ(window.takenAt.size(), 1u);
 }
 
+TEST(TickTimer, aSteadyRhythmRepeatsByItselfUntilTheTickThatArmsNothing)
+{
+    // The ball's 10 ms, then a longer step, then the ball's again: armed one tick at a time as the canvas
+    // does, the timer repeats the steady steps by itself, and the first tick that neither arms the next nor
+    // stops the timer ends the repeats.
+    const DesktopClock clock;
+    TimerWindow window(clock);
+    const std::vector<int> spacings{10, 10, 10, 10, 15, 10, 10, 10};
+    std::vector<std::int64_t> armed{clock.nowMs() + 10};
+    window.onTick = [&] {
+        if (window.takenAt.size() > spacings.size())
+            return;
+        armed.push_back(armed.back() + spacings[window.takenAt.size() - 1]);
+        window.timer->startAt(armed.back());
+    };
+    window.timer->startAt(armed.back());
+    ASSERT_TRUE(pumpUntil([&] { return window.takenAt.size() == spacings.size() + 1; }));
+    for (std::size_t i = 0; i < window.takenAt.size(); ++i)
+        EXPECT_GE(window.takenAt[i], armed[i]) << "tick " << i << " came early";
+
+    pumpFor(60);
+    const int postedAfterTheRepeatsEnded = window.posted;
+    pumpFor(100);
+    EXPECT_EQ(window.posted, postedAfterTheRepeatsEnded) << "repeats nobody armed for";
+    EXPECT_EQ(window.takenAt.size(), spacings.size() + 1);
+}
+
 // A clock a few milliseconds behind the one the waitable timer keeps, so that every wait ends before the
 // millisecond it was armed for has begun by this clock.
 class LaggingClock : public DesktopClock {

@@ -23,7 +23,7 @@ Platform::~Platform()
 void Platform::runEventLoop()
 {
     // The loop waits on the canvas's timer itself: a tick then needs no helper thread and no message.
-    // Each wait takes one message at most, so that a due tick never waits behind a long queue.
+    // Once woken for messages it takes all that are there, as a plain message loop would.
     const MessageLoops::Own ownLoop;
     MSG message;
     for (;;) {
@@ -42,12 +42,12 @@ void Platform::runEventLoop()
             dispatch(message);
             continue;
         }
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            continue;
-        MessageLoops::messageTaken();
-        if (message.message == WM_QUIT)
-            return;
-        dispatch(message);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MessageLoops::messageTaken();
+            if (message.message == WM_QUIT)
+                return;
+            dispatch(message);
+        }
     }
 }
 

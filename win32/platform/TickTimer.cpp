@@ -113,28 +113,42 @@ void TickTimer::fire(std::size_t index)
 
 void TickTimer::startAt(std::int64_t ms)
 {
+    const std::int64_t step = ms - m_armedFor;
     m_active = true;
     m_armedFor = ms;
+    if (m_period > 0 && step == m_period)
+        return; // the timer comes round to that millisecond by itself
+    // The second arming in a row one same step on: a rhythm, which the timer keeps from here.
+    m_period = step > 0 && step == m_lastStep && step <= maxPeriodMs ? step : 0;
+    m_lastStep = step;
     // Relative times are negative; one that has passed already fires at once.
     LARGE_INTEGER due;
     due.QuadPart = -std::max<std::int64_t>(m_clock.hundredNsUntil(ms), 1);
-    SetWaitableTimer(m_timer.get(), &due, 0, nullptr, nullptr, FALSE);
+    SetWaitableTimer(m_timer.get(), &due, static_cast<LONG>(m_period), nullptr, nullptr, FALSE);
 }
 
 void TickTimer::stop()
 {
     m_active = false;
+    m_period = 0;
+    m_lastStep = 0;
     CancelWaitableTimer(m_timer.get());
 }
 
 bool TickTimer::takeTick()
 {
-    if (!m_active)
+    if (!m_active) {
+        // A repeat that nobody armed for (the last tick's handler has not come back to arm the next, a
+        // message box waiting inside it): the timer stops repeating.
+        if (m_period > 0)
+            stop();
         return false;
+    }
     if (m_clock.nowMs() < m_armedFor) {
         // The waitable timer keeps time by a clock of its own, which may end the wait a little before
         // ours reaches the millisecond: the timer waits on for the rest of it, or the tick would be lost
         // and everything on the canvas would stand still until the next key.
+        m_period = 0;
         startAt(m_armedFor);
         return false;
     }

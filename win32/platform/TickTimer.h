@@ -32,7 +32,9 @@ public:
     // The own loop's wait on waitHandles' `index`-th handle has ended: its window gets the message.
     static void fire(std::size_t index);
 
-    // Fires at that millisecond, or at once if it has begun already; replaces any earlier arming.
+    // Fires at that millisecond, or at once if it has begun already; replaces any earlier arming. Armed
+    // again and again the same step on (the ball's 10 ms while it flies alone), the timer repeats that
+    // step by itself, and arming it for the next repeat costs nothing.
     void startAt(std::int64_t ms);
     void stop();
     bool isActive() const { return m_active; }
@@ -42,6 +44,9 @@ public:
     bool takeTick();
 
 private:
+    // The longest step the timer repeats by itself: the canvas's rhythms are shorter.
+    static constexpr std::int64_t maxPeriodMs = 100;
+
     void postTicks();
     // Whether the helper thread is to wait on the timer and post.
     void setPosting(bool posting);
@@ -59,6 +64,10 @@ private:
     std::jthread m_thread;
     bool m_active = false;
     std::int64_t m_armedFor = 0;
+    // How far the last arming was from the one before it, and the period the timer repeats by itself,
+    // if it does.
+    std::int64_t m_lastStep = 0;
+    std::int64_t m_period = 0;
     bool m_raisedResolution = false;
 };
 
