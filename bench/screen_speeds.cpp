@@ -6,8 +6,8 @@
 // WINDOW is the game's own window, just started: the board is up and no ball has been launched. The tool
 // types a space, holds the left arrow and watches the screen until the paddle stands at the left edge,
 // reading the paddle's row and the part of the field that the ball crosses before it reaches the blocks.
-// Each speed is taken from the first move seen to the last, so it counts the rhythm of the steps as the
-// player sees them painted. Prints one line of numbers for bench/report:
+// Each speed is taken over every move seen, from the first to the last, so it counts the rhythm of the
+// steps as the player sees them painted. Prints one line of numbers for bench/report:
 //
 //     paddle PX_PER_S STEP_MS ball PX_PER_S STEP_MS stall MS
 //
@@ -82,8 +82,12 @@ std::optional<int> paddleLeft(Display* display, Window window)
     return left;
 }
 
-// The middle of the grey ball within the flight area; the sky, blue well above red, is not the ball.
-std::optional<std::pair<double, double>> ballMiddle(Display* display, Window window)
+enum class Cut { Allowed, NotAllowed };
+
+// The middle of the grey ball within the flight area; the sky, blue well above red, is not the ball. A
+// ball cut by the area's edge has its middle moved inward, toward the part that shows: where speeds are
+// taken from its middle, a ball that touches the edge is not taken at all.
+std::optional<std::pair<double, double>> ballMiddle(Display* display, Window window, Cut cut = Cut::Allowed)
 {
     XImage* area = XGetImage(display, window, flightLeft, flightTop, flightWidth, flightHeight, AllPlanes, ZPixmap);
     if (!area)
@@ -91,6 +95,7 @@ std::optional<std::pair<double, double>> ballMiddle(Display* display, Window win
     double sumX = 0;
     double sumY = 0;
     int count = 0;
+    bool touchesEdge = false;
     for (int y = 0; y < flightHeight; ++y) {
         for (int x = 0; x < flightWidth; ++x) {
             const unsigned long rgb = rgbAt(area, x, y);
@@ -100,12 +105,12 @@ std::optional<std::pair<double, double>> ballMiddle(Display* display, Window win
                 sumX += x;
                 sumY += y;
                 ++count;
+                touchesEdge = touchesEdge || x == 0 || y == 0 || x == flightWidth - 1 || y == flightHeight - 1;
             }
         }
     }
     XDestroyImage(area);
-    // A ball cut by the area's edge has its middle elsewhere.
-    if (count < 250)
+    if (count < 250 || (cut == Cut::NotAllowed && touchesEdge))
         return std::nullopt;
     return std::pair{flightLeft + sumX / count, flightTop + sumY / count};
 }
@@ -121,19 +126,36 @@ std::vector<Seen> movesOf(const std::vector<Seen>& seen)
     return moves;
 }
 
-// Speed from the first move to the last, and the median time between moves; zeros when there are too few.
+// Speed along the straight line of the moves, and the median time between moves; zeros when there are
+// too few. Each move is seen some part of a look after it was painted, a different part each time: the
+// line fitted through all of them by least squares evens that out, where the first and the last move
+// alone would give the speed as much as two looks' worth wrong.
 std::pair<double, double> speedOf(const std::vector<Seen>& moves)
 {
     if (moves.size() < 3)
         return {0, 0};
-    const Seen& first = moves.front();
-    const Seen& last = moves.back();
-    const double distance = std::hypot(last.x - first.x, last.y - first.y);
+    const auto n = static_cast<double>(moves.size());
+    double meanMs = 0;
+    double meanX = 0;
+    double meanY = 0;
+    for (const Seen& move : moves) {
+        meanMs += move.ms / n;
+        meanX += move.x / n;
+        meanY += move.y / n;
+    }
+    double spread = 0;
+    double alongX = 0;
+    double alongY = 0;
+    for (const Seen& move : moves) {
+        spread += (move.ms - meanMs) * (move.ms - meanMs);
+        alongX += (move.ms - meanMs) * (move.x - meanX);
+        alongY += (move.ms - meanMs) * (move.y - meanY);
+    }
     std::vector<double> gaps;
     for (std::size_t i = 1; i < moves.size(); ++i)
         gaps.push_back(moves[i].ms - moves[i - 1].ms);
     std::ranges::sort(gaps);
-    return {distance / ((last.ms - first.ms) / 1000), gaps[gaps.size() / 2]};
+    return {std::hypot(alongX, alongY) / spread * 1000, gaps[gaps.size() / 2]};
 }
 
 void tap(Display* display, KeySym key, bool down)
@@ -237,7 +259,7 @@ int main(int argc, char** argv)
         if (const std::optional<int> left = paddleLeft(display, window))
             paddle.push_back({now(), static_cast<double>(*left), 0});
         if (!ballGone) {
-            const auto middle = ballMiddle(display, window);
+            const auto middle = ballMiddle(display, window, Cut::NotAllowed);
             if (middle)
                 ball.push_back({now(), middle->first, middle->second});
             ballGone = !middle && !ball.empty();
