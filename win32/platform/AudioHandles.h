@@ -3,43 +3,14 @@
 #include <windows.h>
 
 #include "win32/platform/Com.h"
+#include "win32/platform/Handles.h"
 
 #include <utility>
 
 namespace zelvor {
 
-// Owners for what the sound output borrows from the system, each freeing it in its destructor, so that no
-// early return can leak one. Move-only, like the things they own.
-
-// A kernel object handle (an event): closed with CloseHandle.
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle)
-        : m_handle(handle)
-    {
-    }
-    UniqueHandle(UniqueHandle&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, nullptr))
-    {
-    }
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept
-    {
-        std::swap(m_handle, other.m_handle);
-        return *this;
-    }
-    ~UniqueHandle()
-    {
-        if (m_handle)
-            CloseHandle(m_handle);
-    }
-
-    HANDLE get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-
-private:
-    HANDLE m_handle = nullptr;
-};
+// Owners for what the sound output borrows from COM, each freeing it in its destructor, so that no early
+// return can leak one. Move-only, like the things they own. Its events are the kernel handles of Handles.h.
 
 // A reference to a COM object: released once.
 template<typename Interface>

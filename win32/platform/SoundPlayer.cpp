@@ -176,8 +176,8 @@ private:
     UniqueHandle m_soundsWaiting{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     // How long the sound thread waits for the rest of a burst of sounds.
     static constexpr LONGLONG burstMs = 3;
-    // A waitable timer that keeps time to a fraction of a millisecond (flag 2: Windows 10, 1803 and later).
-    UniqueHandle m_burstTimer{CreateWaitableTimerExW(nullptr, nullptr, 0x00000002, TIMER_ALL_ACCESS)};
+    // Keeps time to a fraction of a millisecond, where the system has such timers.
+    UniqueHandle m_burstTimer = createHighResolutionTimer();
     // Only the sound thread touches these, from its opening to its closing.
     std::optional<ComApartment> m_apartment;
     std::unique_ptr<AudioStream> m_stream;
