@@ -71,9 +71,14 @@ void hundredTicksWithThousandMovingSprites(benchmark::State& state)
     // library chose to run.) So the board is made anew, untimed, for each hundred ticks.
     constexpr int ticksPerBoard = 100;
     const SpriteTemplate ball = ballTemplate();
+    // The fake host's listener keeps every event for the tests to read: two for each step of each sprite
+    // here, megabytes a board, whose memory would cost more than the ticks themselves, and more or less
+    // depending on what the process had freed before. The canvas's events are heard and none is kept.
+    CanvasListener listener;
     for (auto _ : state) {
         state.PauseTiming();
         auto host = std::make_unique<FakeHost>();
+        host->field.setListener(&listener);
         for (int i = 0; i < 1000; ++i) {
             const SpriteId id = host->field.createSprite(ball, 20 + (i * 37) % 640, 20 + (i * 53) % 440);
             host->field.setSpriteHeading(id, i * 7);
