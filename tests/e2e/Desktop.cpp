@@ -46,8 +46,8 @@ public:
             return false;
         }
         const bool ready =
-            XHarness::waitUntil([&] { return m_x.activeWindow() == m_window && boardShows(field()); }, patience);
-        EXPECT_TRUE(ready) << "the game's window did not become active with its board drawn";
+            XHarness::waitUntil([&] { return m_x.takesKeys(m_window) && boardShows(field()); }, patience);
+        EXPECT_TRUE(ready) << "the game's window did not take the keyboard with its board drawn";
         // Pointer positions are given in client coordinates, which must not move under the test's feet.
         XHarness::waitUntil([&] { return offCentre() <= traits().centringSlack; }, centringPatience);
         return ready;
@@ -74,13 +74,13 @@ public:
     }
 
     void click(int clientX, int clientY) override { m_x.clickAt(m_window, clientX, clientY); }
-    bool isFocused() override { return m_x.activeWindow() == m_window; }
+    bool isFocused() override { return m_x.takesKeys(m_window); }
 
     std::optional<std::string> waitForMessageBox() override
     {
         Window box = NoWindow;
-        XHarness::waitUntil([&] { return (box = messageBox()) != NoWindow && m_x.activeWindow() == box; }, patience);
-        if (box == NoWindow || m_x.activeWindow() != box)
+        XHarness::waitUntil([&] { return (box = messageBox()) != NoWindow && m_x.takesKeys(box); }, patience);
+        if (box == NoWindow || !m_x.takesKeys(box))
             return std::nullopt;
         return m_x.title(box);
     }

@@ -301,6 +301,27 @@ Window XHarness::focusedWindow()
     return focus == PointerRoot ? None : focus;
 }
 
+bool XHarness::takesKeys(Window window)
+{
+    if (activeWindow() != window)
+        return false;
+    XErrorTrap trap(m_display);
+    for (Window at = focusedWindow(); at != None && at != m_root;) {
+        if (at == window)
+            return true;
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, at, &rootReturn, &parent, &children, &count) || trap.failed())
+            return false;
+        if (children)
+            XFree(children);
+        at = parent;
+    }
+    return false;
+}
+
 std::optional<long> XHarness::cardinalProperty(Window window, const char* property)
 {
     std::vector<long> values = propertyItems(window, property);

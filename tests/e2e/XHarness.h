@@ -127,6 +127,10 @@ public:
     Window activeWindow();
     // The window holding keyboard focus, or NoWindow when focus follows the pointer or nothing has it.
     Window focusedWindow();
+    // Whether the window manager reports the window active and the keyboard focus is on it or inside it: a
+    // key typed now reaches it. A manager may report a window active before its program has taken the
+    // focus it was offered.
+    bool takesKeys(Window window);
 
     void movePointer(int rootX, int rootY);
     void movePointerTo(Window window, int x, int y);
