@@ -147,31 +147,12 @@ HRESULT AudioStream::feed(SoundMixer& mixer)
     result = m_render->GetBuffer(frames, &buffer);
     if (FAILED(result))
         return result;
-    const bool silent = mixer.playing() == 0;
     const std::size_t samples = static_cast<std::size_t>(frames) * static_cast<std::size_t>(m_channels);
     if (m_float)
         mixer.mix(std::span(reinterpret_cast<float*>(buffer), samples));
     else
         mixer.mix(std::span(reinterpret_cast<std::int16_t*>(buffer), samples));
-    result = m_render->ReleaseBuffer(frames, 0);
-    if (FAILED(result))
-        return result;
-    m_silentFrames = silent ? m_silentFrames + frames : 0;
-    if (m_stopped) {
-        result = m_client->Start();
-        m_stopped = FAILED(result);
-    }
-    return result;
-}
-
-HRESULT AudioStream::stop()
-{
-    HRESULT result = m_client->Stop();
-    if (SUCCEEDED(result))
-        result = m_client->Reset();
-    m_stopped = SUCCEEDED(result);
-    m_silentFrames = 0;
-    return result;
+    return m_render->ReleaseBuffer(frames, 0);
 }
 
 AudioStream::~AudioStream()

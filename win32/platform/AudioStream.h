@@ -13,8 +13,7 @@
 namespace zelvor {
 
 // The default audio output, shared with other programs, in its own mixing format. It signals an event
-// whenever it has room for more; the sound thread then feeds it from the mixer. While nothing sounds it
-// may be stopped, and the next sound starts it again.
+// whenever it has room for more; the sound thread then feeds it from the mixer.
 class AudioStream {
 public:
     struct Opened;
@@ -23,21 +22,10 @@ public:
 
     int sampleRate() const { return m_sampleRate; }
     int channels() const { return m_channels; }
-    // Signalled when the running device has room for more.
+    // Signalled when the device has room for more.
     HANDLE wantsMore() const { return m_wantsMore.get(); }
-    // Tops the device's buffer up from the mixer, and starts the device if it was stopped. A failure
-    // means the device is gone.
+    // Tops the device's buffer up from the mixer. A failure means the device is gone.
     HRESULT feed(SoundMixer& mixer);
-    // Whether all that the device has still to play is silence: what it holds, and what a sound server
-    // behind it may hold beyond that (a tenth of a second is more than enough).
-    bool hasOnlySilenceLeft() const
-    {
-        return m_silentFrames >= m_bufferFrames + static_cast<UINT32>(m_sampleRate / 10);
-    }
-    // Stops the device and drops the silence it holds: the next sound, fed to an empty buffer, is heard at
-    // once. A stopped device costs nothing until then.
-    HRESULT stop();
-    bool isStopped() const { return m_stopped; }
 
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
@@ -53,9 +41,6 @@ private:
     int m_channels = 0;
     bool m_float = true;
     UINT32 m_bufferFrames = 0;
-    // How many frames of silence were fed since the last one that sounded.
-    UINT32 m_silentFrames = 0;
-    bool m_stopped = false;
 };
 
 // A stream, or why there is none: the step that failed and the system's words for it.

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,8 @@
 namespace zelvor {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Without a device the game goes on in silence; one line tells why there is no sound.
 void reportNoDevice(const std::wstring& reason)
@@ -44,14 +47,14 @@ public:
             return;
         std::scoped_lock lock(m_startingMutex);
         m_starting.push_back(entry.forDevice);
-        SetEvent(m_soundsWaiting.get());
+        m_lastAsked = Clock::now();
     }
 
     bool prepareClosing() override
     {
-        if (m_closing && m_soundsWaiting && ResetEvent(m_closing.get()))
+        if (m_closing && ResetEvent(m_closing.get()))
             return true;
-        zelvor::reportNoDevice(L"no events to wake the sound thread with");
+        zelvor::reportNoDevice(L"no event to close the device with");
         return false;
     }
 
@@ -86,33 +89,22 @@ public:
 
     // Mixes into the device whenever it has room, until the player closes it or the device is gone. The
     // thread runs ahead of the game's own, so that a busy game never leaves the device without sound.
-    // Once all that the device holds is silence it stops, and the thread sleeps until the next sound:
-    // a game whose ball flies between two knocks does not feed silence a hundred times a second.
+    // The device keeps running through a silence, fed silence: under Wine 8's PulseAudio driver, a stream
+    // stopped in a silence and started again by the next sound now and then lost part of that sound.
     Ending playUntilClosed(Waiting&) override
     {
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         SoundMixer mixer;
-        const HANDLE events[] = {m_closing.get(), m_soundsWaiting.get(), m_stream->wantsMore()};
-        for (;;) {
-            const DWORD waitingFor = m_stream->isStopped() ? 2 : 3;
-            const DWORD woke = WaitForMultipleObjects(waitingFor, events, FALSE, INFINITE);
-            if (woke != WAIT_OBJECT_0 + 1 && woke != WAIT_OBJECT_0 + 2)
-                return Ending::Asked;
+        const HANDLE events[] = {m_closing.get(), m_stream->wantsMore()};
+        while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            waitForTheRestOfABurst();
             takeStarting(mixer);
-            if (m_stream->isStopped()) {
-                if (mixer.playing() == 0)
-                    continue;
-                waitForTheRestOfABurst();
-                takeStarting(mixer);
-            }
-            HRESULT result = m_stream->feed(mixer);
-            if (SUCCEEDED(result) && mixer.playing() == 0 && m_stream->hasOnlySilenceLeft())
-                result = m_stream->stop();
-            if (FAILED(result)) {
+            if (FAILED(m_stream->feed(mixer))) {
                 zelvor::reportNoDevice(L"the output was lost");
                 return Ending::Failed;
             }
         }
+        return Ending::Asked;
     }
 
     // Hands the sounds asked for since the last time to the mixer.
@@ -124,17 +116,26 @@ public:
         m_starting.clear();
     }
 
-    // Sounds asked for at one moment are asked for one after another, and the first wakes this thread:
-    // the stopped device starts a moment later, once the rest have come too, so that they all start
-    // together. Had it started with the first alone, the rest would follow a whole buffer later.
+    // Sounds asked for at one moment are asked for one after another. Had the device asked for more in
+    // their midst, the first of them would sound a whole period before the rest. So while the last came
+    // only just now, the feed waits until none has come for a moment, for a few milliseconds at most:
+    // the buffer holds two periods, and the second covers that wait.
     void waitForTheRestOfABurst()
     {
-        LARGE_INTEGER due;
-        due.QuadPart = -burstMs * 10000; // relative, in 100-nanosecond units
-        if (m_burstTimer && SetWaitableTimer(m_burstTimer.get(), &due, 0, nullptr, nullptr, FALSE))
-            WaitForSingleObject(m_burstTimer.get(), INFINITE);
-        else
-            Sleep(burstMs);
+        for (int waits = 0; waits < longestBurstWaits && stillComing(); ++waits) {
+            LARGE_INTEGER due;
+            due.QuadPart = -burstQuiet.count() / 100; // relative, in 100-nanosecond units
+            if (m_burstTimer && SetWaitableTimer(m_burstTimer.get(), &due, 0, nullptr, nullptr, FALSE))
+                WaitForSingleObject(m_burstTimer.get(), INFINITE);
+            else
+                Sleep(1);
+        }
+    }
+
+    bool stillComing()
+    {
+        std::scoped_lock lock(m_startingMutex);
+        return !m_starting.empty() && Clock::now() - m_lastAsked < burstQuiet;
     }
 
     void releaseSounds() override
@@ -172,10 +173,10 @@ private:
     std::optional<Format> m_format;
     // Set when the player asks to close, to wake the sound thread from its wait on the device.
     UniqueHandle m_closing{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    // Set when a sound is asked for, to wake the sound thread while the device is stopped.
-    UniqueHandle m_soundsWaiting{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-    // How long the sound thread waits for the rest of a burst of sounds.
-    static constexpr LONGLONG burstMs = 3;
+    // How long no sound must have been asked for before the sounds asked for so far are taken as a whole
+    // burst, and how many such waits a feed makes at most.
+    static constexpr std::chrono::nanoseconds burstQuiet = std::chrono::milliseconds(1);
+    static constexpr int longestBurstWaits = 4;
     // Keeps time to a fraction of a millisecond, where the system has such timers.
     UniqueHandle m_burstTimer = createHighResolutionTimer();
     // Only the sound thread touches these, from its opening to its closing.
@@ -184,6 +185,8 @@ private:
     // Sounds asked for since the mixer last took them.
     std::mutex m_startingMutex;
     std::vector<std::shared_ptr<const SoundMixer::DeviceSound>> m_starting;
+    // When the last of them was asked for.
+    Clock::time_point m_lastAsked;
 };
 
 } // namespace
