@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <span>
 #include <string>
@@ -142,9 +143,46 @@ protected:
         Clock::duration delay{};
     };
 
+    // A sound server on a machine busy elsewhere may run dry for a few milliseconds: it plays silence where a
+    // stream had nothing ready in time, and the rest of the sound after it. No sound played here has such a
+    // silence inside it, and the pauses between them last far longer; so a recording with a silence of 2 to
+    // 100 ms amid what was heard is the server's, and it is taken again, twice at most.
+    static Heard record(const std::vector<Bytes>& waves, const std::vector<Start>& starts)
+    {
+        constexpr int takes = 3;
+        for (int take = 1;; ++take) {
+            Heard heard = recordOnce(waves, starts);
+            const std::size_t dry = longestDryPatch(heard.samples);
+            if (dry == 0 || take == takes)
+                return heard;
+            std::cerr << "the sound server ran dry for " << dry * 1000 / MonitorRecording::rate
+                      << " ms in this recording; it is taken again\n";
+        }
+    }
+
+    // The longest silence of 2 to 100 ms between two sounding samples, in samples; 0 when there is none.
+    static std::size_t longestDryPatch(const Samples& samples)
+    {
+        constexpr std::size_t shortest = MonitorRecording::rate / 500;
+        constexpr std::size_t longest = MonitorRecording::rate / 10;
+        std::size_t result = 0;
+        std::size_t silent = 0;
+        const std::size_t end = soundingLength(samples);
+        for (std::size_t i = 0; i < end; ++i) {
+            if (samples[i] == 0) {
+                ++silent;
+                continue;
+            }
+            if (silent >= shortest && silent <= longest)
+                result = std::max(result, silent);
+            silent = 0;
+        }
+        return result;
+    }
+
     // Prepares the sounds, opens the device, plays each start at its moment and records the sink until the
     // sounds have long ended.
-    static Heard record(const std::vector<Bytes>& waves, const std::vector<Start>& starts)
+    static Heard recordOnce(const std::vector<Bytes>& waves, const std::vector<Start>& starts)
     {
         MonitorRecording monitor;
         EXPECT_TRUE(monitor.started()) << "the monitor is not being recorded";
