@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "qt/platform/FatalErrorBox.h"
+#include "qt/platform/LargePageHeap.h"
 #include "qt/platform/LegacyWindowTitles.h"
 #include "qt/platform/StartupEnvironment.h"
 #include "qt/platform/TerminationSignals.h"
@@ -44,6 +45,8 @@ void Platform::start()
             setHere.push_back(name);
         }
     }
+    // Before the toolkit takes its first large blocks.
+    layHeapOnLargePages();
     m_application = startToolkit(m_argc, m_argv);
     for (const char* name : setHere)
         qunsetenv(name);
